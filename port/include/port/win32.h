@@ -1,0 +1,20 @@
+#pragma once
+// Everything of Win32 the engine uses. Each area has its own header under
+// port/win32/; this one pulls them all in.
+#include "port/win32/types.h"
+#include "port/win32/unknown.h"
+#if __has_include("port/win32/errors.h")
+#include "port/win32/errors.h"
+#endif
+#if __has_include("port/win32/kernel.h")
+#include "port/win32/kernel.h"
+#endif
+#if __has_include("port/win32/files.h")
+#include "port/win32/files.h"
+#endif
+#if __has_include("port/win32/window.h")
+#include "port/win32/window.h"
+#endif
+#if __has_include("port/win32/console.h")
+#include "port/win32/console.h"
+#endif
