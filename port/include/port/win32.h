@@ -9,6 +9,9 @@
 #if __has_include("port/win32/kernel.h")
 #include "port/win32/kernel.h"
 #endif
+#if __has_include("port/win32/codepage.h")
+#include "port/win32/codepage.h"
+#endif
 #if __has_include("port/win32/files.h")
 #include "port/win32/files.h"
 #endif
