@@ -18,6 +18,9 @@
 #if __has_include("port/win32/window.h")
 #include "port/win32/window.h"
 #endif
+#if __has_include("port/win32/message_box.h")
+#include "port/win32/message_box.h"
+#endif
 #if __has_include("port/win32/console.h")
 #include "port/win32/console.h"
 #endif
