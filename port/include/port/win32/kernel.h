@@ -6,12 +6,17 @@
 #include "port/win32/messages.h"
 #include "port/win32/types.h"
 
+// SECURITY_ATTRIBUTES comes with the file functions.
+#if __has_include("port/win32/files.h")
+#include "port/win32/files.h"
+#else
 struct SECURITY_ATTRIBUTES {
   DWORD nLength;
   LPVOID lpSecurityDescriptor;
   BOOL bInheritHandle;
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+#endif
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
