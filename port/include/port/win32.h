@@ -15,6 +15,15 @@
 #if __has_include("port/win32/files.h")
 #include "port/win32/files.h"
 #endif
+#if __has_include("port/win32/module.h")
+#include "port/win32/module.h"
+#endif
+#if __has_include("port/win32/shell.h")
+#include "port/win32/shell.h"
+#endif
+#if __has_include("port/win32/time.h")
+#include "port/win32/time.h"
+#endif
 #if __has_include("port/win32/window.h")
 #include "port/win32/window.h"
 #endif
