@@ -23,6 +23,7 @@
 namespace krel {
 
 class logger;
+class log_manager;
 
 // The level every line of the program uses.
 constexpr std::uint32_t log_level_default = 1000;
@@ -31,15 +32,19 @@ constexpr std::uint32_t log_level_default = 1000;
 class log_category {
  public:
   explicit log_category(const std::string& name);
+  // A channel of a manager of its own (tests).
+  log_category(log_manager& manager, const std::string& name);
   ~log_category();
   log_category(const log_category&) = delete;
   log_category& operator=(const log_category&) = delete;
 
   const std::shared_ptr<logger>& get_logger() const { return logger_; }
+  log_manager& manager() const { return *manager_; }
   bool disabled() const { return disabled_.load(std::memory_order_relaxed); }
   void disable() { disabled_.store(true, std::memory_order_relaxed); }
 
  private:
+  log_manager* manager_;
   std::shared_ptr<logger> logger_;
   std::atomic<bool> disabled_{false};
 };

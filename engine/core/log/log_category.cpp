@@ -8,8 +8,10 @@
 
 namespace krel {
 
-log_category::log_category(const std::string& name)
-    : logger_(log_manager::instance().get_logger(name)) {}
+log_category::log_category(const std::string& name) : log_category(log_manager::instance(), name) {}
+
+log_category::log_category(log_manager& manager, const std::string& name)
+    : manager_(&manager), logger_(manager.get_logger(name)) {}
 
 log_category::~log_category() { disable(); }
 
@@ -83,7 +85,7 @@ void log_record_end(log_record& record) noexcept {
   try {
     if (record.stream && record.category) {
       std::string text = record.stream->str();
-      log_manager::instance().dispatch(*record.category, text, record.level);
+      record.category->manager().dispatch(*record.category, text, record.level);
     }
   } catch (...) {
     // Logging never raises to its caller.

@@ -66,7 +66,12 @@ class log_manager {
  public:
   static constexpr std::size_t cache_limit = 256;
 
+  // The process's manager, freed never; shut down at exit.
   static log_manager& instance();
+  // A manager of its own, for tests.
+  log_manager();
+  log_manager(const log_manager&) = delete;
+  log_manager& operator=(const log_manager&) = delete;
 
   std::shared_ptr<logger> get_logger(const std::string& name);
   void dispatch(log_category& category, const std::string& text, std::uint32_t level);
@@ -84,8 +89,6 @@ class log_manager {
   void shut_down();
 
  private:
-  log_manager();
-
   template <class F>
   struct log_rule {
     std::string pattern;
