@@ -1,0 +1,154 @@
+// Cursors and icons. Cursors are the system's own shapes; SetCursor(null)
+// and a negative ShowCursor count hide the pointer.
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "port/win32/errors.h"
+#include "win32/sdl_window.h"
+#include "win32/window/window_state.h"
+
+namespace port::win32 {
+namespace {
+
+struct icon_object {
+  int shape = 0;  // the IDC_/IDI_ number
+  bool shared = false;
+};
+
+std::set<icon_object*>& icons() {
+  static std::set<icon_object*> s;
+  return s;
+}
+std::map<int, icon_object*>& shared_icons() {
+  static std::map<int, icon_object*> m;
+  return m;
+}
+
+icon_object* current_cursor = nullptr;
+int display_count = 0;
+std::map<int, SDL_Cursor*> sdl_cursors;
+
+icon_object* icon_from(HICON h) {
+  auto* p = reinterpret_cast<icon_object*>(h);
+  return icons().count(p) ? p : nullptr;
+}
+
+HICON shared_shape(int shape) {
+  auto& m = shared_icons();
+  auto it = m.find(shape);
+  if (it != m.end()) return reinterpret_cast<HICON>(it->second);
+  auto* o = new icon_object{shape, true};
+  icons().insert(o);
+  m[shape] = o;
+  return reinterpret_cast<HICON>(o);
+}
+
+SDL_SystemCursor sdl_shape(int shape) {
+  switch (shape) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+}  // namespace
+
+void apply_cursor_state() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  const bool shown = current_cursor && display_count >= 0;
+  if (current_cursor) {
+    auto& c = sdl_cursors[current_cursor->shape];
+    if (!c) c = SDL_CreateSystemCursor(sdl_shape(current_cursor->shape));
+    if (c && SDL_GetCursor() != c) SDL_SetCursor(c);
+  }
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace port::win32
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  if (instance || !IS_INTRESOURCE(name)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return port::win32::shared_shape(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+}
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) { return LoadIconW(instance, name); }
+
+HICON CopyIcon(HICON icon) {
+  auto* o = port::win32::icon_from(icon);
+  if (!o) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto* copy = new port::win32::icon_object{o->shape, false};
+  port::win32::icons().insert(copy);
+  return reinterpret_cast<HICON>(copy);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  auto* o = port::win32::icon_from(icon);
+  if (!o) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (o->shared) return TRUE;  // shared system shapes stay
+  if (port::win32::current_cursor == o) port::win32::current_cursor = nullptr;
+  port::win32::icons().erase(o);
+  delete o;
+  port::win32::apply_cursor_state();
+  return TRUE;
+}
+
+BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR previous = reinterpret_cast<HCURSOR>(port::win32::current_cursor);
+  auto* o = port::win32::icon_from(cursor);
+  port::win32::current_cursor = o;
+  if (o != reinterpret_cast<port::win32::icon_object*>(previous) || !o) port::win32::apply_cursor_state();
+  return previous;
+}
+
+HCURSOR GetCursor() { return reinterpret_cast<HCURSOR>(port::win32::current_cursor); }
+
+int ShowCursor(BOOL show) {
+  port::win32::display_count += show ? 1 : -1;
+  port::win32::apply_cursor_state();
+  return port::win32::display_count;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return TRUE;
+  for (auto* w : port::win32::local_windows()) {
+    if (!w->sdl) continue;
+    if (!rect) {
+      SDL_SetWindowMouseRect(w->sdl, nullptr);
+      continue;
+    }
+    SDL_Rect r{rect->left - w->x, rect->top - w->y, rect->right - rect->left, rect->bottom - rect->top};
+    SDL_SetWindowMouseRect(w->sdl, &r);
+  }
+  return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    *point = POINT{0, 0};
+    return FALSE;
+  }
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  *point = POINT{x, y};
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return FALSE;
+  return SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+}
