@@ -1,6 +1,6 @@
 #include "game/state/saved_state.h"
 
-#include <stdexcept>
+#include "engine/core/errors.h"
 
 namespace krel {
 
@@ -15,7 +15,7 @@ saved_state::saved_state() : high_scores(default_high_scores()) {}
 
 profile& saved_state::active_profile() {
   if (active_profile_index < 0 || std::size_t(active_profile_index) >= profiles.size())
-    throw std::logic_error("No profile created/set-as-active yet");
+    throw_logic_error(L"No profile created/set-as-active yet");
   return profiles[std::size_t(active_profile_index)];
 }
 
