@@ -1,0 +1,158 @@
+// Start-up, the message pump and shutdown, one step after another. Steps
+// that belong to parts of the program not built yet are left out; each is
+// added where its number says.
+#include "game/startup/run_game.h"
+
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/command_line.h"
+#include "engine/core/errors.h"
+#include "engine/core/log/log.h"
+#include "engine/core/paths.h"
+#include "engine/platform/main_window.h"
+#include "game/app/default_window_size.h"
+#include "game/startup/globals.h"
+#include "game/startup/startup_client.h"
+#include "game/startup/startup_options.h"
+#include "game/state/state_file.h"
+#include "game/state/state_location.h"
+
+namespace krel {
+namespace {
+
+// While active, an exception passing through disables the window's
+// dispatch, so no listener runs on a half-torn-down program.
+class dispatch_guard {
+ public:
+  explicit dispatch_guard(main_window& window) : window_(window), exceptions_(std::uncaught_exceptions()) {}
+  ~dispatch_guard() {
+    if (std::uncaught_exceptions() > exceptions_) {
+      window_.enabled = false;
+      window_.mouse = nullptr;
+      window_.keys = nullptr;
+      window_.hook = nullptr;
+    }
+  }
+  dispatch_guard(const dispatch_guard&) = delete;
+  dispatch_guard& operator=(const dispatch_guard&) = delete;
+
+ private:
+  main_window& window_;
+  int exceptions_;
+};
+
+// The window and its class go when run_game ends, however it ends.
+class window_owner {
+ public:
+  explicit window_owner(main_window& window) : window_(window) {}
+  ~window_owner() { destroy(); }
+  void destroy() {
+    if (window_.hwnd && IsWindow(window_.hwnd)) DestroyWindow(window_.hwnd);
+    window_.hwnd = nullptr;
+    if (window_.class_atom) UnregisterClassW(MAKEINTATOM(window_.class_atom), window_.instance);
+    window_.class_atom = 0;
+  }
+  window_owner(const window_owner&) = delete;
+  window_owner& operator=(const window_owner&) = delete;
+
+ private:
+  main_window& window_;
+};
+
+// A hidden switch for tests of the fatal-error path: the run fails on
+// purpose once the window is up.
+void check_forced_failure() {
+  const char* forced = std::getenv("ZENTAVIK_FORCE_FATAL_ERROR");
+  if (forced && *forced) throw std::runtime_error(std::string("Forced fatal error: ") + forced);
+}
+
+}  // namespace
+
+void run_game(HINSTANCE instance) {
+  // 1. Shift and Ctrl held at start force logging (step 8).
+  const bool keys_force_logging = GetAsyncKeyState(VK_SHIFT) != 0 && GetAsyncKeyState(VK_CONTROL) != 0;
+  (void)keys_force_logging;
+
+  // 2. The options handed to the application, with a saved state at its defaults.
+  startup_options options;
+  options.state = std::make_unique<saved_state>();
+
+  // 6. Where the program runs from.
+  const std::wstring current_path = current_directory();
+  const std::wstring module_path = module_file_name(GetModuleHandleW(nullptr));
+  (void)current_path;
+
+  // 7. The command line; "fps" turns the frame-time overlay on.
+  const command_line switches = command_line::parse(GetCommandLineW());
+  fps_overlay_enabled = switches.has(L"fps");
+
+  // 14-15. The per-user folder (beside the executable when there is none).
+  const state_location location = prepare_state_location(module_path, app_data_subfolder);
+  options.appdata = location.appdata;
+
+  // 16. config.stream, when there; a missing file leaves the defaults.
+  options.config_path = location.config_path;
+  load_state_if_present(options.config_path, *options.state);
+  saved_state& state = *options.state;
+
+  // 17. The main window record: no listeners yet, dispatch enabled.
+  main_window window;
+  window.enabled = true;
+  window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  window_owner window_lifetime(window);
+
+  // 20. From here to the end of the pump a failure disables dispatch.
+  dispatch_guard guard(window);
+
+  // 21. "window" overrides a saved full-screen setting.
+  const bool fullscreen_switch = switches.has(L"fullscreen");
+  (void)fullscreen_switch;
+  if (switches.has(L"window")) state.fullscreen = false;
+
+  // 23. Window size: the desktop when full screen, else the default size, centred.
+  const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
+  const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
+  const window_size defaults = default_window_size(desktop_width, desktop_height);
+  window_size size = defaults;
+  int x = 0, y = 0;
+  if (state.fullscreen) {
+    size = window_size{desktop_width, desktop_height};
+  } else {
+    x = desktop_width / 2 - size.width / 2;
+    y = desktop_height / 2 - size.height / 2;
+  }
+
+  // 24. The window; when that fails, once more windowed at the default size.
+  const std::wstring title = L"Zentavik";
+  if (!window.create(instance, title, x, y, size.width, size.height, state.fullscreen)) {
+    if (!window.create(instance, title, x, y, defaults.width, defaults.height, false))
+      throw_runtime_error(L"The main window could not be created.");
+    size = defaults;
+    state.window_width = defaults.width;
+    state.window_height = defaults.height;
+    state.fullscreen = false;
+  }
+
+  // 25. The class icon, the windowed client size, and showing the window.
+  if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(2000)))
+    SetClassLongPtrW(window.hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+  if (!state.fullscreen) window.set_client_size(size.width, size.height);
+  ShowWindow(window.hwnd, SW_SHOWDEFAULT);
+  UpdateWindow(window.hwnd);
+
+  check_forced_failure();
+
+  // 32. The message pump, until WM_QUIT.
+  startup_client client;
+  window.run_message_loop(&client);
+
+  // 33. config.stream.
+  save_state_file(state, options.config_path);
+
+  // Shutdown 5. The window and its class.
+  window_lifetime.destroy();
+}
+
+}  // namespace krel
