@@ -33,3 +33,12 @@
 #if __has_include("port/win32/console.h")
 #include "port/win32/console.h"
 #endif
+#if __has_include("port/win32/command_line.h")
+#include "port/win32/command_line.h"
+#endif
+#if __has_include("port/win32/exceptions.h")
+#include "port/win32/exceptions.h"
+#endif
+#if __has_include("port/win32/library.h")
+#include "port/win32/library.h"
+#endif
