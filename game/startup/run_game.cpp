@@ -5,19 +5,24 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/command_line.h"
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
+#include "engine/core/log/log_sinks.h"
 #include "engine/core/paths.h"
+#include "engine/platform/crash_dump.h"
 #include "engine/platform/main_window.h"
 #include "game/app/default_window_size.h"
 #include "game/startup/globals.h"
+#include "game/startup/on_terminate.h"
 #include "game/startup/startup_client.h"
 #include "game/startup/startup_options.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
+#include "port/text.h"
 
 namespace krel {
 namespace {
@@ -73,11 +78,22 @@ void check_forced_failure() {
 void run_game(HINSTANCE instance) {
   // 1. Shift and Ctrl held at start force logging (step 8).
   const bool keys_force_logging = GetAsyncKeyState(VK_SHIFT) != 0 && GetAsyncKeyState(VK_CONTROL) != 0;
-  (void)keys_force_logging;
 
   // 2. The options handed to the application, with a saved state at its defaults.
   startup_options options;
   options.state = std::make_unique<saved_state>();
+
+  // 3. Crash signals are never turned into C++ exceptions here, so there is
+  // no translator to install; they reach the crash-dump filter (step 4).
+  std::set_terminate(on_terminate);
+  init_log_defaults();
+
+  // 4. Crash dumps, named after the engine.
+  set_crash_dump_tag(L"Melvostrand");
+  SetUnhandledExceptionFilter(write_crash_dump);
+
+  // 5. Every channel off; only step 8 turns them on again.
+  set_log_level("*", static_cast<std::uint32_t>(-1));
 
   // 6. Where the program runs from.
   const std::wstring current_path = current_directory();
@@ -87,6 +103,24 @@ void run_game(HINSTANCE instance) {
   // 7. The command line; "fps" turns the frame-time overlay on.
   const command_line switches = command_line::parse(GetCommandLineW());
   fps_overlay_enabled = switches.has(L"fps");
+
+  // 8. The log file beside the executable (the system code page is UTF-8).
+  if (keys_force_logging || switches.has(L"log")) {
+    log_to_file(port::utf16_to_utf8(module_path + L".log"));
+    enable_all_logs();
+  }
+
+  // 10. The debug console, one colour per channel.
+  std::unique_ptr<log_winconsole> console;
+  if (switches.has(L"console")) {
+    console = std::make_unique<log_winconsole>(L"Zentavik [debug console]");
+    const struct {
+      const char* channel;
+      WORD attribute;
+    } colours[] = {{"resource", 3}, {"warning", 6}, {"error", 12}, {"debug", 7},
+                   {"gfx", 9},      {"sound", 9},   {"game", 15}};
+    for (const auto& c : colours) log_to_console(c.channel, *console, c.attribute);
+  }
 
   // 14-15. The per-user folder (beside the executable when there is none).
   const state_location location = prepare_state_location(module_path, app_data_subfolder);
@@ -153,6 +187,10 @@ void run_game(HINSTANCE instance) {
 
   // Shutdown 5. The window and its class.
   window_lifetime.destroy();
+
+  // Shutdown 8. The debug console. 9: the command line and the options go
+  // with this frame.
+  console.reset();
 }
 
 }  // namespace krel
