@@ -138,10 +138,7 @@ class typed_source final : public arg_source {
   format_status next_pointer(const void*& p) override {
     const format_arg* a = take();
     if (!a) return format_status::missing_argument;
-    if (a->kind != format_arg::type::pointer && a->kind != format_arg::type::wide_string &&
-        a->kind != format_arg::type::narrow_string) {
-      return format_status::type_mismatch;
-    }
+    if (a->kind != format_arg::type::pointer) return format_status::type_mismatch;
     p = a->p;
     return format_status::ok;
   }
@@ -347,10 +344,10 @@ format_status read_number(const wchar_t*& p, const wchar_t* end, arg_source& arg
   }
   long long v = 0;
   while (p != end && *p >= L'0' && *p <= L'9') {
-    if (v < 100000000) v = v * 10 + (*p - L'0');
+    if (v < 100000000000ll) v = v * 10 + (*p - L'0');
     ++p;
   }
-  out = v;
+  out = v > 2147483647 ? 2147483647 : v;
   return format_status::ok;
 }
 

@@ -1,0 +1,2 @@
+title "a"
+count 5

@@ -1,0 +1,35 @@
+#pragma once
+// Mounts this folder's test data into the virtual file system for one test,
+// with the default opener as the only one.
+#include <gtest/gtest.h>
+#include <physfs.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/data/file_openers.h"
+
+namespace krel::testing {
+
+class vfs_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PHYSFS_isInit()) {
+      ASSERT_NE(PHYSFS_init(nullptr), 0);
+    }
+    ASSERT_NE(PHYSFS_mount(dir_.c_str(), "/t", 1), 0) << PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    saved_ = file_openers();
+    file_openers().clear();
+    register_default_opener();
+  }
+  void TearDown() override {
+    file_openers() = saved_;
+    PHYSFS_unmount(dir_.c_str());
+  }
+
+ private:
+  const std::string dir_ = KREL_TEST_DATA_DIR;
+  std::vector<file_opener> saved_;
+};
+
+}  // namespace krel::testing
