@@ -13,6 +13,7 @@
 #include "engine/core/log/log.h"
 #include "engine/core/log/log_sinks.h"
 #include "engine/core/paths.h"
+#include "engine/core/string_table.h"
 #include "engine/platform/crash_dump.h"
 #include "engine/platform/main_window.h"
 #include "game/app/default_window_size.h"
@@ -20,6 +21,7 @@
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_client.h"
 #include "game/startup/startup_options.h"
+#include "game/startup/virtual_file_system.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
 #include "port/text.h"
@@ -98,7 +100,6 @@ void run_game(HINSTANCE instance) {
   // 6. Where the program runs from.
   const std::wstring current_path = current_directory();
   const std::wstring module_path = module_file_name(GetModuleHandleW(nullptr));
-  (void)current_path;
 
   // 7. The command line; "fps" turns the frame-time overlay on.
   const command_line switches = command_line::parse(GetCommandLineW());
@@ -122,6 +123,15 @@ void run_game(HINSTANCE instance) {
     for (const auto& c : colours) log_to_console(c.channel, *console, c.attribute);
   }
 
+  // 11. The virtual file system.
+  virtual_file_system vfs(module_path);
+
+  // 12. The default file opener and the start-up lines.
+  vfs.log_start(module_path, current_path, GetCommandLineW());
+
+  // 13. The content archive and folders.
+  vfs.mount_content();
+
   // 14-15. The per-user folder (beside the executable when there is none).
   const state_location location = prepare_state_location(module_path, app_data_subfolder);
   options.appdata = location.appdata;
@@ -136,6 +146,9 @@ void run_game(HINSTANCE instance) {
   window.enabled = true;
   window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   window_owner window_lifetime(window);
+
+  // 19. The string table.
+  if (!load_language(config_folder + L"lang.sp")) throw_runtime_error(L"Failed to load language file");
 
   // 20. From here to the end of the pump a failure disables dispatch.
   dispatch_guard guard(window);
@@ -159,10 +172,10 @@ void run_game(HINSTANCE instance) {
   }
 
   // 24. The window; when that fails, once more windowed at the default size.
-  const std::wstring title = L"Zentavik";
+  const std::wstring& title = string_table_get(L"window_title");
   if (!window.create(instance, title, x, y, size.width, size.height, state.fullscreen)) {
     if (!window.create(instance, title, x, y, defaults.width, defaults.height, false))
-      throw_runtime_error(L"The main window could not be created.");
+      throw_runtime_error(string_table_get(L"err_cannot_create_main_window"));
     size = defaults;
     state.window_width = defaults.width;
     state.window_height = defaults.height;
@@ -187,6 +200,9 @@ void run_game(HINSTANCE instance) {
 
   // Shutdown 5. The window and its class.
   window_lifetime.destroy();
+
+  // Shutdown 6. The virtual file system.
+  vfs.shut_down();
 
   // Shutdown 8. The debug console. 9: the command line and the options go
   // with this frame.
