@@ -63,6 +63,17 @@ bool post_to_thread(DWORD thread_id, const MSG& msg) {
   return true;
 }
 
+bool post_front_to_thread(DWORD thread_id, const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> lock(kernel_lock());
+    auto it = queues().find(thread_id);
+    if (it == queues().end()) return false;
+    it->second->posted.push_front(msg);
+  }
+  kernel_notify();
+  return true;
+}
+
 bool queue_has_message(const thread_queue& q) { return !q.posted.empty() || q.quit_posted; }
 
 bool take_from_queue(thread_queue& q, MSG* out, HWND hwnd, UINT filter_min, UINT filter_max, bool remove) {

@@ -28,6 +28,10 @@ void drop_queue(DWORD thread_id);
 // Appends a message; false when the thread has no queue.
 bool post_to_thread(DWORD thread_id, const MSG& msg);
 
+// Puts a message ahead of everything queued (TranslateMessage's characters
+// come before the input that followed their key).
+bool post_front_to_thread(DWORD thread_id, const MSG& msg);
+
 // Takes (or, without remove, copies) the first message that passes the
 // filter; the quit flag yields WM_QUIT when nothing else does.
 bool take_from_queue(thread_queue& q, MSG* out, HWND hwnd, UINT filter_min, UINT filter_max, bool remove);

@@ -121,7 +121,7 @@ void translate_key(const SDL_KeyboardEvent& e) {
   auto* w = target_window(e.windowID);
   const int vk = vk_from_sdl(e.keysym);
   const bool down = e.type == SDL_KEYDOWN;
-  const bool was_down = (GetAsyncKeyState(vk) & 0x8000) != 0;
+  const bool was_down = (GetKeyState(vk) & 0x8000) != 0;
   set_key_down(vk, down);
   if (!w || vk == 0) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
@@ -280,7 +280,13 @@ void remove_sdl_event_watcher(int id) {
 }
 
 void pump_sdl_events() {
-  if (!sdl_video_up) return;
+  // A window procedure or watcher that pumps again would reorder events.
+  static bool pumping = false;
+  if (!sdl_video_up || pumping) return;
+  pumping = true;
+  struct reset {
+    ~reset() { pumping = false; }
+  } reset_on_exit;
   poll_channels();
   SDL_PumpEvents();
   SDL_Event e;
@@ -352,11 +358,12 @@ BOOL TranslateMessage(const MSG* msg) {
   auto* w = port::win32::window_from_quiet(msg->hwnd);
   if (!w) return FALSE;
   const UINT char_message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  for (wchar_t c : it->second) {
+  // Front of the queue, last character first, so they come out in order.
+  for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) {
     MSG m = *msg;
     m.message = char_message;
-    m.wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(c));
-    port::win32::post_to_thread(w->thread, m);
+    m.wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(*c));
+    port::win32::post_front_to_thread(w->thread, m);
   }
   return TRUE;
 }
