@@ -121,8 +121,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD meth
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_position, DWORD method);
 
 BOOL DeleteFileW(LPCWSTR path);
-// MOVEFILE_WRITE_THROUGH also makes the rename itself durable (the folder is
-// synced); the file's contents need FlushFileBuffers before.
+// MOVEFILE_WRITE_THROUGH returns once the moved file and the rename are on
+// disk (the file and both folders are synced): write a temporary file, then
+// move it over the old one for an atomic save.
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);

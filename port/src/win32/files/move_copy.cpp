@@ -127,6 +127,14 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     }
   }
   if (flags & MOVEFILE_WRITE_THROUGH) {
+    // The moved file's bytes first, then the folder entries that name it.
+    if (!S_ISDIR(src_st.st_mode)) {
+      const int fd = ::open(dst.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+      }
+    }
     if (!sync_parent_folder(dst)) return fail_with(win32_error_from_errno(errno));
     sync_parent_folder(src);
   }
