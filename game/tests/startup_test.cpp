@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "game/app/default_window_size.h"
+#include "game/startup/win_main.h"
+#include "port/win32.h"
+
+namespace {
+
+TEST(default_window_size, keeps_four_by_three_and_fits_the_desktop) {
+  RECT desk;
+  if (!GetWindowRect(GetDesktopWindow(), &desk)) GTEST_SKIP() << "no display";
+  struct row {
+    int w, h, width, height;
+  } rows[] = {
+      {1280, 1024, 1000, 750},  // 5:4
+      {1920, 1080, 1124, 843},  // 16:9: 1125 high would not fit
+      {1024, 768, 800, 600},
+      {2560, 1080, 1124, 843},  // too wide for a 4:3 window of 78 % width
+      {1080, 1920, 843, 632},   // portrait
+  };
+  for (const auto& r : rows) {
+    auto s = krel::default_window_size(r.w, r.h);
+    EXPECT_EQ(s.width, r.width) << r.w << "x" << r.h;
+    EXPECT_EQ(s.height, r.height) << r.w << "x" << r.h;
+    EXPECT_LE(s.height, r.h);
+    EXPECT_LE(s.width, r.w);
+  }
+}
+
+// The game itself, run as a player would start it.
+class game_process : public ::testing::Test {
+ protected:
+  std::string exe = std::string(KREL_RUN_DIR) + "/zentavik";
+  std::string data_home;
+
+  void SetUp() override {
+    if (::access(exe.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    // Another running game holds the mutex: the tests would only see exit 1.
+    HANDLE probe = CreateMutexW(nullptr, FALSE, krel::single_instance_mutex_name);
+    const bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(probe);
+    if (taken) GTEST_SKIP() << "a game is running";
+    char tmpl[] = "/tmp/zentavik-startup-XXXXXX";
+    data_home = ::mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    if (!data_home.empty()) std::system(("rm -rf '" + data_home + "'").c_str());
+  }
+
+  pid_t start(const char* force_error = nullptr) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+      ::setenv("ZENTAVIK_NO_MESSAGE_BOX", "1", 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (force_error) ::setenv("ZENTAVIK_FORCE_FATAL_ERROR", force_error, 1);
+      if (::chdir(KREL_RUN_DIR) != 0) ::_exit(97);
+      ::execl(exe.c_str(), exe.c_str(), "-window", nullptr);
+      ::_exit(99);
+    }
+    return pid;
+  }
+
+  static int wait_exit(pid_t pid, int seconds = 20) {
+    int status = 0;
+    for (int i = 0; i < seconds * 50; ++i) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+  }
+
+  // Waits until the running game answers for its window.
+  static bool window_up() {
+    for (int i = 0; i < 250; ++i) {
+      if (FindWindowW(nullptr, krel::running_window_title)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+};
+
+// One test, so that no other run of the game competes for the mutex.
+TEST_F(game_process, exit_codes_for_second_instance_orderly_close_and_fatal_error) {
+  pid_t first = start();
+  ASSERT_TRUE(window_up());
+  EXPECT_EQ(wait_exit(start()), krel::exit_already_running);
+  ::kill(first, SIGTERM);  // the desktop asks the program to close
+  EXPECT_EQ(wait_exit(first), krel::exit_ok);
+  struct stat st {};
+  const std::string saved = data_home + "/Quorin/Zentavik/config.stream";
+  EXPECT_EQ(::stat(saved.c_str(), &st), 0);
+
+  ::unlink(saved.c_str());
+  EXPECT_EQ(wait_exit(start("test")), krel::exit_fatal_error);
+  EXPECT_NE(::stat(saved.c_str(), &st), 0);  // a failed run saves nothing
+}
+
+}  // namespace
