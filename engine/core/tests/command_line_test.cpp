@@ -33,6 +33,7 @@ TEST(command_line, table) {
       {L"zentavik -a 1 2", {{L"a", L"1"}}, true},
       {L"zentavik junk -a", {{L"a", L""}}, true},
       {L"zentavik -a \"x\"y", {{L"a", L"x"}}, true},
+      {L"zentavik -a x\"y", {{L"a", L"x\"y"}}, false},  // only a leading quote quotes
       // The program path is not junk, not even with blanks or a dash in it.
       {L"\"/home/a b/my-games/zentavik\" -log", {{L"log", L""}}, false},
       {L"/opt/my-games/zentavik -console", {{L"console", L""}}, false},
