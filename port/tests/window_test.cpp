@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -358,6 +361,59 @@ TEST(window_message_box, never_blocks_an_unattended_run) {
   ::setenv("ZENTAVIK_NO_MESSAGE_BOX", "1", 1);
   EXPECT_EQ(MessageBoxW(nullptr, L"text", L"caption", MB_OK | MB_ICONERROR), IDOK);
   EXPECT_EQ(MessageBoxW(nullptr, L"text", L"caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+}  // namespace
+
+namespace {
+
+// Presses a key on the X server as a user would (XTest), for the key state
+// before any window exists.
+struct x_key_press {
+  void* lib = nullptr;
+  void* x = nullptr;
+  void* tst = nullptr;
+  void* display = nullptr;
+  unsigned char code = 0;
+  int (*fake)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*flush)(void*, int) = nullptr;
+  int (*close)(void*) = nullptr;
+
+  explicit x_key_press(unsigned long keysym) {
+    x = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    tst = dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
+    const char* name = std::getenv("DISPLAY");
+    if (!x || !tst || !name) return;
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x, "XOpenDisplay"));
+    auto keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x, "XKeysymToKeycode"));
+    flush = reinterpret_cast<int (*)(void*, int)>(dlsym(x, "XSync"));
+    close = reinterpret_cast<int (*)(void*)>(dlsym(x, "XCloseDisplay"));
+    fake = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(tst, "XTestFakeKeyEvent"));
+    if (!open || !keycode || !flush || !close || !fake) return;
+    display = open(name);
+    if (display) code = keycode(display, keysym);
+  }
+  bool ready() const { return display && code; }
+  void set(bool down) {
+    fake(display, code, down ? 1 : 0, 0);
+    flush(display, 0);
+  }
+  ~x_key_press() {
+    if (display) close(display);
+  }
+};
+
+TEST(window_keys, shift_held_at_start_is_seen_before_any_window_exists) {
+  x_key_press shift(0xFFE1);  // Shift_L
+  if (!shift.ready()) GTEST_SKIP() << "no X server with the XTest extension";
+  shift.set(true);
+  const SHORT held = GetAsyncKeyState(VK_SHIFT);
+  const SHORT ctrl = GetAsyncKeyState(VK_CONTROL);
+  shift.set(false);
+  const SHORT released = GetAsyncKeyState(VK_SHIFT);
+  EXPECT_NE(held & 0x8000, 0);
+  EXPECT_EQ(ctrl, 0);
+  EXPECT_EQ(released, 0);
 }
 
 }  // namespace

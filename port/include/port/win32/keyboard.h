@@ -88,7 +88,8 @@ constexpr int VK_OEM_7 = 0xDE;       // '"
 constexpr int VK_OEM_102 = 0xE2;     // <> on 102-key boards
 
 // Key state now: bit 15 set while held. Reads the keyboard as the window
-// system last reported it; 0 for every key while no window exists.
+// system last reported it. Before any window exists Shift, Ctrl and Alt are
+// asked of the X server; every other key reads 0.
 SHORT GetAsyncKeyState(int virtual_key);
 // Key state as of the message being handled; bit 0 is the toggle state.
 SHORT GetKeyState(int virtual_key);

@@ -243,7 +243,12 @@ HKL current_keyboard_layout() {
 
 SHORT GetAsyncKeyState(int virtual_key) {
   if (virtual_key <= 0 || virtual_key > 255) return 0;
-  if (port::win32::local_windows().empty()) return 0;
+  if (port::win32::local_windows().empty()) {
+    // No window has keyboard focus yet: ask the X server itself.
+    bool answered = false;
+    bool down = port::win32::x11_key_down(virtual_key, answered);
+    return answered && down ? static_cast<SHORT>(0x8000) : 0;
+  }
   port::win32::pump_sdl_events();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys && (keys[a] || keys[b]); };

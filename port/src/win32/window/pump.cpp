@@ -253,12 +253,26 @@ void pump_if_owner() {
 }  // namespace
 
 bool ensure_sdl_video() {
+  static bool failed = false;
   if (sdl_video_up) return true;
+  if (failed) return false;  // asked once: no display will appear later
+  failed = true;
   // Quitting is the program's decision, made through WM_CLOSE.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back to drivers without a screen; those count as a display
+  // only when asked for by name (SDL_VIDEODRIVER, as headless GL tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool screenless = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                                     SDL_strcmp(driver, "evdev") == 0);
+  if (screenless && !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   sdl_video_up = true;
+  failed = false;
   install_channel_handler();
   return true;
 }

@@ -84,6 +84,8 @@ UINT scan_code_of(SDL_Scancode sc);
 void set_key_down(int vk, bool down);
 void set_key_dispatch_text(int vk, const std::wstring* text);
 HKL current_keyboard_layout();
+// Shift, Ctrl or Alt as the X server sees them; answered is false without X.
+bool x11_key_down(int vk, bool& answered);
 
 // The cursor layer re-applies its state once SDL video exists.
 void apply_cursor_state();
