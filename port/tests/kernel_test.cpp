@@ -72,6 +72,7 @@ TEST(kernel_waits, bad_handles_fail_the_wait) {
   EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_FAILED);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(WaitForMultipleObjects(0, both, FALSE, 0), WAIT_FAILED);
+  EXPECT_EQ(WaitForSingleObject(GetCurrentThread(), 0), WAIT_FAILED);  // a pseudo-handle is no object
   EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);  // untouched by the failed waits
   CloseHandle(e);
 }

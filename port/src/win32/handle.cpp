@@ -1,6 +1,7 @@
 #include "win32/handle.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include "port/win32/errors.h"
 
@@ -8,6 +9,8 @@ namespace port::win32 {
 
 kernel_object* from_handle(HANDLE h) {
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
+  // Pseudo-handles (GetCurrentThread, ...) sit just below the top.
+  if (reinterpret_cast<std::uintptr_t>(h) >= static_cast<std::uintptr_t>(-16)) return nullptr;
   return static_cast<kernel_object*>(h);
 }
 
