@@ -48,6 +48,13 @@ class parse_context {
   // An error alternative fired at pos.
   void report_error(const wchar_t* pos, const char* message);
 
+  // Arrays begun by a parse that then failed are dropped, so they cannot
+  // stand in for the array a later action expects.
+  std::size_t open_arrays() const { return arrays_.size(); }
+  void drop_arrays_above(std::size_t count) {
+    if (arrays_.size() > count) arrays_.resize(count);
+  }
+
   std::size_t depth() const { return scopes_.size() - 1 + arrays_.size(); }
   bool too_deep() const { return depth() >= max_depth; }
 

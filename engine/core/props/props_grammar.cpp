@@ -89,13 +89,29 @@ struct alive_parser : bsc::parser<alive_parser> {
   const bool* aborted;
 };
 
+// Parses an array rule; when it fails, the arrays it began are dropped.
+template <class RuleT>
+struct array_scope : bsc::parser<array_scope<RuleT>> {
+  using self_t = array_scope<RuleT>;
+  array_scope(parse_context& c, const RuleT& r) : context(&c), rule(&r) {}
+  template <typename ScannerT>
+  typename bsc::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+    const std::size_t before = context->open_arrays();
+    auto hit = rule->parse(scan);
+    if (!hit) context->drop_arrays_above(before);
+    return hit;
+  }
+  parse_context* context;
+  const RuleT* rule;
+};
+
 using skip_policy_t = bsc::skip_parser_iteration_policy<props_skipper>;
 using policies_t = bsc::scanner_policies<skip_policy_t>;
 using scanner_t = bsc::scanner<const wchar_t*, policies_t>;
 using rule_t = bsc::rule<scanner_t>;
 
 struct props_rules {
-  rule_t file, statement, value, element, number, string, array, variable_reference, composite;
+  rule_t file, statement, value, element, number, string, array_body, variable_reference, composite;
 
   explicit props_rules(parse_context& ctx, bool* aborted) {
     using bsc::ch_p;
@@ -107,6 +123,7 @@ struct props_rules {
     const bsc::chset<wchar_t> path_chars(L"0-9A-Za-z/._");
     const depth_guard guard(ctx, aborted);
     const alive_parser alive(aborted);
+    const array_scope<rule_t> array(ctx, array_body);
     auto error = [&ctx](const char* message) { return error_parser(ctx, message); };
 
     auto on_name = [&ctx](range_t f, range_t l) { ctx.set_name(f, l); };
@@ -138,9 +155,9 @@ struct props_rules {
 
     string = lexeme_d[ch_p(L'"') >> *(bsc::anychar_p - ch_p(L'"')) >> ch_p(L'"')][on_string];
 
-    array = ch_p(L'(') >> guard >> eps_p[on_array_begin] >> element >> eps_p[on_element] >>
-            *(ch_p(L',') >> element >> eps_p[on_element]) >>
-            (ch_p(L')') | error("no matching closing brace for array")) >> eps_p[on_array_close];
+    array_body = ch_p(L'(') >> guard >> eps_p[on_array_begin] >> element >> eps_p[on_element] >>
+                 *(ch_p(L',') >> element >> eps_p[on_element]) >>
+                 (ch_p(L')') | error("no matching closing brace for array")) >> eps_p[on_array_close];
 
     variable_reference = lexeme_d[ch_p(L'$') >> (+path_chars)[on_variable]];
 

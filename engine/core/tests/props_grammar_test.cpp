@@ -146,6 +146,12 @@ TEST(props_grammar, an_error_leaves_no_stale_value_behind) {
     EXPECT_EQ(r.errors, L"x.sp(1) : error: expecting value, near: ' } c 1'\n");
   }
   {
+    // A nested array that fails half-way does not replace the one around it.
+    const auto r = parse_bytes("a (1, (ne");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(dump(r.tree), L"{a=(i1)}");
+  }
+  {
     const auto r = parse_bytes("a { } } b 1 } c { d 0x } e 2");
     EXPECT_FALSE(r.ok);
   }
