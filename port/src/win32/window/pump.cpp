@@ -38,9 +38,11 @@ void post(window_object* w, UINT message, WPARAM wparam, LPARAM lparam, DWORD ti
   m.wParam = wparam;
   m.lParam = lparam;
   m.time = time;
+  // SDL's cached pointer position: asking the X server per message would
+  // cost a round trip for every mouse motion.
   int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  m.pt = POINT{x, y};
+  SDL_GetMouseState(&x, &y);
+  m.pt = POINT{w->x + x, w->y + y};
   post_to_thread(w->thread, m);
 }
 
@@ -204,7 +206,9 @@ void translate_mouse(const SDL_Event& e) {
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       if (steps == 0) return;
       int sx = 0, sy = 0;
-      SDL_GetGlobalMouseState(&sx, &sy);
+      SDL_GetMouseState(&sx, &sy);
+      sx += w->x;
+      sy += w->y;
       post(w, WM_MOUSEWHEEL,
            mouse_key_flags(SDL_GetMouseState(nullptr, nullptr)) |
                (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(steps * WHEEL_DELTA))) << 16),
