@@ -231,7 +231,7 @@ TEST_F(main_window_test, closing_ends_the_pump_without_another_frame) {
   // The posted key came first, before any frame.
   auto key = std::find(log.begin(), log.end(), "key 81 down");
   auto frame = std::find(log.begin(), log.end(), "frame");
-  EXPECT_LT(key, frame);
+  EXPECT_LT(key, frame) << ::testing::PrintToString(log);
   auto destroy = std::find(log.begin(), log.end(), "hook " + std::to_string(WM_DESTROY));
   ASSERT_NE(destroy, log.end());
   EXPECT_EQ(std::find(destroy, log.end(), "frame"), log.end());

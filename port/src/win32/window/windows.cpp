@@ -100,6 +100,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
   w->instance = instance;
   w->title = title ? title : L"";
   w->thread = GetCurrentThreadId();
+  port::win32::current_queue();  // a thread with windows has a queue, as on Win32
   w->width = width == CW_USEDEFAULT ? 640 : (width < 0 ? 0 : width);
   w->height = (width == CW_USEDEFAULT || height == CW_USEDEFAULT) ? 480 : (height < 0 ? 0 : height);
 
