@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "byte_builder.h"
@@ -274,4 +275,16 @@ TEST(state_archive, absurd_counts_fail_fast) {
     EXPECT_THROW(decode(b, s), trevlani::error);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A stored file from an earlier build still reads, and today's writer makes
+// the same bytes.
+TEST(state_archive, stored_default_file_is_stable) {
+  std::ifstream in(std::string(KREL_SOURCE_DIR) + "/fuzz/corpus/state_reader/default.stream", std::ios::binary);
+  bytes stored((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(stored, encode(saved_state()));
+  saved_state s;
+  s.sound_volume = 0;
+  decode(stored, s);
+  EXPECT_TRUE(krel::same_stored_state(s, saved_state()));
 }

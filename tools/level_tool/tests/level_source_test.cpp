@@ -170,3 +170,13 @@ TEST(level_tool, build_and_dump) {
   EXPECT_FALSE(fs::exists(dir / "bad.lev"));
   fs::remove_all(dir);
 }
+
+// The fuzzing seed was made from this source; the writer still makes it.
+TEST(level_tool, seed_file_matches_its_source) {
+  std::ifstream src(std::string(KREL_TEST_DATA_DIR) + "/field.lsrc");
+  std::string text((std::istreambuf_iterator<char>(src)), {});
+  std::ifstream seed(std::string(KREL_SOURCE_DIR) + "/fuzz/corpus/level_reader/field.lev", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(seed)), {});
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(encode_level(level_source::parse(text, "field.lsrc")), bytes);
+}
