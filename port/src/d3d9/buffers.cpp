@@ -1,0 +1,75 @@
+#include "buffers.h"
+
+#include <algorithm>
+
+namespace port::d3d9 {
+
+buffer_storage::buffer_storage(bool index, UINT size, DWORD usage)
+    : cpu_(size), gl_(std::make_unique<gl::buffer>(index, size, (usage & D3DUSAGE_DYNAMIC) != 0)), usage_(usage) {}
+
+HRESULT buffer_storage::lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (!data) return D3DERR_INVALIDCALL;
+  const UINT total = static_cast<UINT>(cpu_.size());
+  if (offset > total) return D3DERR_INVALIDCALL;
+  if (size == 0) size = total - offset;
+  if (size > total - offset) return D3DERR_INVALIDCALL;
+  // A discard lock lets the GPU keep reading the old storage; only dynamic
+  // buffers may discard, as in D3D9.
+  if ((flags & D3DLOCK_DISCARD) && (usage_ & D3DUSAGE_DYNAMIC) && locks_ == 0) gl_->orphan();
+  ++locks_;
+  if (!(flags & D3DLOCK_READONLY)) pending_.emplace_back(offset, size);
+  *data = cpu_.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT buffer_storage::unlock() {
+  if (locks_ == 0) return D3DERR_INVALIDCALL;
+  if (--locks_ > 0) return D3D_OK;
+  for (const auto& [offset, size] : pending_) gl_->upload(offset, size, cpu_.data() + offset);
+  pending_.clear();
+  return D3D_OK;
+}
+
+vertex_buffer_impl::vertex_buffer_impl(device_impl* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : resource_object(device, pool, "vertex buffer of " + std::to_string(length) + " bytes"),
+      storage_(false, length, usage), fvf_(fvf) {}
+
+HRESULT vertex_buffer_impl::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DVertexBuffer9) {
+    *out = static_cast<IDirect3DVertexBuffer9*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT vertex_buffer_impl::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, storage_.usage(), pool(), storage_.size(), fvf_};
+  return D3D_OK;
+}
+
+index_buffer_impl::index_buffer_impl(device_impl* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : resource_object(device, pool, "index buffer of " + std::to_string(length) + " bytes"),
+      storage_(true, length, usage), format_(format) {}
+
+HRESULT index_buffer_impl::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DIndexBuffer9) {
+    *out = static_cast<IDirect3DIndexBuffer9*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT index_buffer_impl::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = {format_, D3DRTYPE_INDEXBUFFER, storage_.usage(), pool(), storage_.size()};
+  return D3D_OK;
+}
+
+}  // namespace port::d3d9

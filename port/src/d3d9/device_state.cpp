@@ -1,0 +1,193 @@
+#include "device_state.h"
+
+#include <bit>
+#include <cstring>
+
+namespace port::d3d9 {
+
+namespace {
+DWORD as_dword(float f) { return std::bit_cast<DWORD>(f); }
+}  // namespace
+
+D3DMATRIX identity_matrix() {
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  return m;
+}
+
+state_group group_of_render_state(DWORD state) {
+  switch (state) {
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_BLENDOP:
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA:
+    case D3DRS_BLENDOPALPHA:
+    case D3DRS_BLENDFACTOR:
+    case D3DRS_COLORWRITEENABLE:
+      return group_blend;
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ZFUNC:
+    case D3DRS_STENCILENABLE:
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK:
+    case D3DRS_TWOSIDEDSTENCILMODE:
+    case D3DRS_CCW_STENCILFAIL:
+    case D3DRS_CCW_STENCILZFAIL:
+    case D3DRS_CCW_STENCILPASS:
+    case D3DRS_CCW_STENCILFUNC:
+      return group_depth_stencil;
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAREF:
+    case D3DRS_ALPHAFUNC:
+      return group_alpha_test;
+    case D3DRS_TEXTUREFACTOR:
+    case D3DRS_AMBIENT:
+      return group_ff_colours;
+    case D3DRS_LIGHTING:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_VERTEXBLEND:
+    case D3DRS_INDEXEDVERTEXBLENDENABLE:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_FOGENABLE:
+      return group_ff_stages;
+    case D3DRS_SCISSORTESTENABLE:
+      return group_scissor;
+    default:
+      return group_raster;
+  }
+}
+
+void set_default_values(device_state& s, bool has_depth) {
+  auto& r = s.render;
+  r.fill(0);
+  r[D3DRS_ZENABLE] = has_depth ? D3DZB_TRUE : D3DZB_FALSE;
+  r[D3DRS_FILLMODE] = D3DFILL_SOLID;
+  r[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+  r[D3DRS_ZWRITEENABLE] = TRUE;
+  r[D3DRS_ALPHATESTENABLE] = FALSE;
+  r[D3DRS_LASTPIXEL] = TRUE;
+  r[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  r[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  r[D3DRS_CULLMODE] = D3DCULL_CCW;
+  r[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  r[D3DRS_ALPHAREF] = 0;
+  r[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+  r[D3DRS_FOGCOLOR] = 0;
+  r[D3DRS_FOGTABLEMODE] = D3DFOG_NONE;
+  r[D3DRS_FOGSTART] = as_dword(0.0f);
+  r[D3DRS_FOGEND] = as_dword(1.0f);
+  r[D3DRS_FOGDENSITY] = as_dword(1.0f);
+  r[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+  r[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+  r[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+  r[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+  r[D3DRS_STENCILMASK] = 0xFFFFFFFF;
+  r[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFF;
+  r[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+  r[D3DRS_CLIPPING] = TRUE;
+  r[D3DRS_LIGHTING] = TRUE;
+  r[D3DRS_AMBIENT] = 0;
+  r[D3DRS_FOGVERTEXMODE] = D3DFOG_NONE;
+  r[D3DRS_COLORVERTEX] = TRUE;
+  r[D3DRS_LOCALVIEWER] = TRUE;
+  r[D3DRS_NORMALIZENORMALS] = FALSE;
+  r[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+  r[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+  r[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+  r[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
+  r[D3DRS_VERTEXBLEND] = D3DVBF_DISABLE;
+  r[D3DRS_POINTSIZE] = as_dword(1.0f);
+  r[D3DRS_POINTSIZE_MIN] = as_dword(1.0f);
+  r[D3DRS_POINTSCALE_A] = as_dword(1.0f);
+  r[D3DRS_POINTSCALE_B] = as_dword(0.0f);
+  r[D3DRS_POINTSCALE_C] = as_dword(0.0f);
+  r[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+  r[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
+  r[D3DRS_DEBUGMONITORTOKEN] = 0;
+  r[D3DRS_POINTSIZE_MAX] = as_dword(64.0f);
+  r[D3DRS_COLORWRITEENABLE] = 0xF;
+  r[D3DRS_TWEENFACTOR] = as_dword(0.0f);
+  r[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  r[D3DRS_POSITIONDEGREE] = 3;  // cubic
+  r[D3DRS_NORMALDEGREE] = 1;    // linear
+  r[D3DRS_MINTESSELLATIONLEVEL] = as_dword(1.0f);
+  r[D3DRS_MAXTESSELLATIONLEVEL] = as_dword(1.0f);
+  r[D3DRS_ADAPTIVETESS_W] = as_dword(0.0f);
+  r[D3DRS_CCW_STENCILFAIL] = D3DSTENCILOP_KEEP;
+  r[D3DRS_CCW_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+  r[D3DRS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
+  r[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
+  r[D3DRS_COLORWRITEENABLE1] = 0xF;
+  r[D3DRS_COLORWRITEENABLE2] = 0xF;
+  r[D3DRS_COLORWRITEENABLE3] = 0xF;
+  r[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
+  r[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+  r[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+  r[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+
+  for (DWORD i = 0; i < D3D_MAX_TEXTURE_STAGES; ++i) {
+    auto& t = s.stage[i];
+    t.fill(0);
+    t[D3DTSS_COLOROP] = i == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    t[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    t[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    t[D3DTSS_ALPHAOP] = i == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    t[D3DTSS_TEXCOORDINDEX] = i;
+    t[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
+    t[D3DTSS_COLORARG0] = D3DTA_CURRENT;
+    t[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+    t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+  }
+  for (auto& sm : s.sampler) {
+    sm.fill(0);
+    sm[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+    sm[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+    sm[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+    sm[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+    sm[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    sm[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    sm[D3DSAMP_MAXANISOTROPY] = 1;
+  }
+  const D3DMATRIX id = identity_matrix();
+  s.world.fill(id);
+  s.view = id;
+  s.projection = id;
+  s.texture_transform.fill(id);
+  s.material = D3DMATERIAL9{};
+  s.lights.fill(D3DLIGHT9{});
+  for (auto& l : s.lights) {
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Diffuse = {1, 1, 1, 0};
+    l.Direction = {0, 0, 1};
+  }
+  s.light_enabled.fill(FALSE);
+  for (auto& p : s.clip_planes) p.fill(0.0f);
+  s.vs_f.fill(0.0f);
+  s.vs_i.fill(0);
+  s.vs_b.fill(FALSE);
+  s.ps_f.fill(0.0f);
+  s.ps_i.fill(0);
+  s.ps_b.fill(FALSE);
+  s.fvf = 0;
+  s.software_vertex_processing = FALSE;
+  s.touch_all();
+}
+
+}  // namespace port::d3d9

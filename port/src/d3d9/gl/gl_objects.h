@@ -1,0 +1,94 @@
+#pragma once
+// The GL objects under the Direct3D resources. All calls run on the thread
+// that owns the device's context (the main thread).
+#include <cstddef>
+#include <cstdint>
+
+#include "port/d3d9.h"
+
+namespace port::d3d9::gl {
+
+class buffer {
+ public:
+  // target: GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER (the binding used for
+  // uploads; any buffer can be bound to either at draw time).
+  buffer(bool index_buffer, std::size_t size, bool dynamic);
+  ~buffer();
+  buffer(const buffer&) = delete;
+  buffer& operator=(const buffer&) = delete;
+
+  // Replaces bytes [offset, offset + size) with data.
+  void upload(std::size_t offset, std::size_t size, const void* data);
+  // Gives the buffer fresh storage (what a DISCARD lock means), so draws
+  // still reading the old contents are not waited for.
+  void orphan();
+  unsigned name() const { return name_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  unsigned name_ = 0;
+  std::size_t size_;
+  bool index_;
+  bool dynamic_;
+};
+
+// A 2-D or cube texture with its full storage allocated up front.
+class texture {
+ public:
+  texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cube);
+  ~texture();
+  texture(const texture&) = delete;
+  texture& operator=(const texture&) = delete;
+
+  // Writes a rectangle of one level from D3D-layout memory (row 0 first, at
+  // the top). For compressed formats the rectangle is in pixels, aligned
+  // to 4, and pitch counts bytes per row of blocks.
+  void upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, const void* data, UINT pitch);
+  // Reads one whole level into D3D-layout memory.
+  void read(UINT face, UINT level, void* data, UINT pitch) const;
+  void generate_mipmaps();
+
+  unsigned name() const { return name_; }
+  bool cube() const { return cube_; }
+  D3DFORMAT format() const { return format_; }
+  UINT width() const { return width_; }
+  UINT height() const { return height_; }
+  UINT levels() const { return levels_; }
+
+ private:
+  unsigned name_ = 0;
+  D3DFORMAT format_;
+  UINT width_, height_, levels_;
+  bool cube_;
+};
+
+// A depth-stencil buffer.
+class renderbuffer {
+ public:
+  renderbuffer(D3DFORMAT format, UINT width, UINT height);
+  ~renderbuffer();
+  renderbuffer(const renderbuffer&) = delete;
+  renderbuffer& operator=(const renderbuffer&) = delete;
+  unsigned name() const { return name_; }
+  bool has_stencil() const { return stencil_; }
+
+ private:
+  unsigned name_ = 0;
+  bool stencil_;
+};
+
+// One image that can be drawn into or read: a texture level (face of a cube)
+// or a renderbuffer.
+struct image_ref {
+  const texture* tex = nullptr;
+  UINT face = 0;
+  UINT level = 0;
+  const renderbuffer* rb = nullptr;
+  UINT width = 0, height = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
+// Reads a rectangle of a colour or depth image into D3D-layout memory.
+// Waits for the GPU, as a locked render target does.
+void read_image(const image_ref& image, const RECT& rect, void* data, UINT pitch);
+}  // namespace port::d3d9::gl

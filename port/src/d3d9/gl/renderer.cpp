@@ -1,0 +1,629 @@
+#include "renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "../buffers.h"
+#include "../device.h"
+#include "../shaders.h"
+#include "../surfaces.h"
+#include "../textures.h"
+#include "../vertex_declaration.h"
+#include "gl_formats.h"
+#include "programs.h"
+
+namespace port::d3d9::gl {
+
+namespace {
+GLenum blend_factor(DWORD b) {
+  switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+  }
+}
+
+GLenum blend_op(DWORD op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum compare(DWORD f) {
+  switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+GLenum stencil_op(DWORD op) {
+  switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+  }
+}
+
+GLenum address(DWORD a) {
+  switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge") ? GL_MIRROR_CLAMP_TO_EDGE : GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+  }
+}
+
+GLenum primitive_mode(D3DPRIMITIVETYPE t) {
+  switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+GLsizei vertex_count(D3DPRIMITIVETYPE t, UINT primitives) {
+  switch (t) {
+    case D3DPT_POINTLIST: return static_cast<GLsizei>(primitives);
+    case D3DPT_LINELIST: return static_cast<GLsizei>(primitives * 2);
+    case D3DPT_LINESTRIP: return static_cast<GLsizei>(primitives + 1);
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return static_cast<GLsizei>(primitives + 2);
+    default: return static_cast<GLsizei>(primitives * 3);
+  }
+}
+
+struct attrib_format {
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+};
+
+attrib_format attrib_of(BYTE type) {
+  switch (type) {
+    case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE};
+    // Bytes B, G, R, A in memory: GL reads them as BGRA into RGBA.
+    case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
+    case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT2N: return {2, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT4N: return {4, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_UDEC3: return {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE};
+    case D3DDECLTYPE_DEC3N: return {4, GL_INT_2_10_10_10_REV, GL_TRUE};
+    case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE};
+    default: return {4, GL_FLOAT, GL_FALSE};
+  }
+}
+
+void default_attrib(GLuint loc) {
+  if (loc == static_cast<GLuint>(attrib_color0))
+    glVertexAttrib4f(loc, 1, 1, 1, 1);
+  else if (loc == static_cast<GLuint>(attrib_color1))
+    glVertexAttrib4f(loc, 0, 0, 0, 0);
+  else
+    glVertexAttrib4f(loc, 0, 0, 0, 1);
+}
+
+void set_framebuffer_image(GLenum target, GLenum attachment, const image_ref& img) {
+  if (img.rb) {
+    glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, img.rb->name());
+  } else if (img.tex) {
+    const GLenum t = img.tex->cube() ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + img.face : GL_TEXTURE_2D;
+    glFramebufferTexture2D(target, attachment, t, img.tex->name(), static_cast<GLint>(img.level));
+  } else {
+    glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, 0);
+  }
+}
+
+std::uint64_t dirty() { return ~0ull; }
+}  // namespace
+
+std::unique_ptr<renderer> renderer::create(SDL_Window* window, std::string* error) {
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    *error = std::string("no OpenGL context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  if (epoxy_gl_version() < 33) {
+    *error = "OpenGL 3.3 is not available";
+    SDL_GL_DeleteContext(context);
+    return nullptr;
+  }
+  std::unique_ptr<renderer> r(new renderer());
+  r->window_ = window;
+  r->context_ = context;
+  glGenVertexArrays(1, &r->vao_);
+  glBindVertexArray(r->vao_);
+  glGenFramebuffers(1, &r->draw_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r->draw_fbo_);
+  glGenBuffers(1, &r->up_vertex_buffer_);
+  glGenBuffers(1, &r->up_index_buffer_);
+  glGenSamplers(static_cast<GLsizei>(r->samplers_.size()), r->samplers_.data());
+  for (GLuint i = 0; i < r->samplers_.size(); ++i) glBindSampler(i, r->samplers_[i]);
+  for (GLuint i = 0; i < static_cast<GLuint>(attrib_count); ++i) default_attrib(i);
+  glFrontFace(GL_CCW);
+  glEnable(GL_SCISSOR_TEST);
+  r->programs_ = std::make_unique<program_cache>();
+  r->seen_.fill(dirty());
+  return r;
+}
+
+renderer::~renderer() {
+  SDL_GL_MakeCurrent(window_, context_);
+  programs_.reset();
+  glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+  glDeleteBuffers(1, &up_vertex_buffer_);
+  glDeleteBuffers(1, &up_index_buffer_);
+  glDeleteFramebuffers(1, &draw_fbo_);
+  glDeleteVertexArrays(1, &vao_);
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+}
+
+void renderer::drawable_size(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
+
+void renderer::wait_idle() { glFinish(); }
+
+unsigned renderer::compile_shader(shader_stage stage, const std::string& source, std::string* log) {
+  return compile_stage(stage, source, log);
+}
+
+void renderer::forget_shader(const shader_object* shader) {
+  programs_->forget(shader);
+  current_program_ = 0;
+  glUseProgram(0);
+}
+
+void renderer::apply_targets(device_state& s) {
+  const void* rt = s.render_target;
+  const void* ds = s.depth_stencil;
+  if (rt == bound_target_ && ds == bound_depth_ && seen_[group_targets] == s.changes[group_targets]) return;
+  seen_[group_targets] = s.changes[group_targets];
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  set_framebuffer_image(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s.render_target->image());
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  if (s.depth_stencil) {
+    const image_ref d = s.depth_stencil->image();
+    const bool stencil = d.rb && d.rb->has_stencil();
+    set_framebuffer_image(GL_DRAW_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, d);
+  }
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  bound_target_ = rt;
+  bound_depth_ = ds;
+  target_height_ = s.render_target->height();
+  seen_[group_viewport] = dirty();
+  seen_[group_scissor] = dirty();
+}
+
+void renderer::apply_viewport(const device_state& s) {
+  if (seen_[group_viewport] == s.changes[group_viewport]) return;
+  seen_[group_viewport] = s.changes[group_viewport];
+  const D3DVIEWPORT9& v = s.viewport;
+  // Row 0 of every target is its top row, so D3D's top-left origin needs
+  // no flip here.
+  glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+             static_cast<GLsizei>(v.Height));
+  glDepthRange(v.MinZ, v.MaxZ);
+  seen_[group_scissor] = dirty();  // without a scissor test the viewport is the clip
+}
+
+void renderer::apply_scissor(const device_state& s) {
+  if (seen_[group_scissor] == s.changes[group_scissor]) return;
+  seen_[group_scissor] = s.changes[group_scissor];
+  // The scissor test stays on; without D3D's scissor it covers the target.
+  if (s.render[D3DRS_SCISSORTESTENABLE]) {
+    const RECT& r = s.scissor;
+    glScissor(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
+  } else {
+    glScissor(0, 0, 1 << 14, 1 << 14);
+  }
+}
+
+void renderer::apply_blend(const device_state& s) {
+  if (seen_[group_blend] == s.changes[group_blend]) return;
+  seen_[group_blend] = s.changes[group_blend];
+  const auto& r = s.render;
+  if (r[D3DRS_ALPHABLENDENABLE]) {
+    glEnable(GL_BLEND);
+    auto factors = [](DWORD src, DWORD dst, GLenum& gs, GLenum& gd) {
+      if (src == D3DBLEND_BOTHSRCALPHA) {
+        gs = GL_SRC_ALPHA;
+        gd = GL_ONE_MINUS_SRC_ALPHA;
+      } else if (src == D3DBLEND_BOTHINVSRCALPHA) {
+        gs = GL_ONE_MINUS_SRC_ALPHA;
+        gd = GL_SRC_ALPHA;
+      } else {
+        gs = blend_factor(src);
+        gd = blend_factor(dst);
+      }
+    };
+    GLenum cs, cd, as, ad;
+    factors(r[D3DRS_SRCBLEND], r[D3DRS_DESTBLEND], cs, cd);
+    GLenum eq_c = blend_op(r[D3DRS_BLENDOP]), eq_a = eq_c;
+    if (r[D3DRS_SEPARATEALPHABLENDENABLE]) {
+      factors(r[D3DRS_SRCBLENDALPHA], r[D3DRS_DESTBLENDALPHA], as, ad);
+      eq_a = blend_op(r[D3DRS_BLENDOPALPHA]);
+    } else {
+      as = cs;
+      ad = cd;
+    }
+    glBlendFuncSeparate(cs, cd, as, ad);
+    glBlendEquationSeparate(eq_c, eq_a);
+    const DWORD f = r[D3DRS_BLENDFACTOR];
+    glBlendColor(static_cast<float>((f >> 16) & 0xff) / 255.0f, static_cast<float>((f >> 8) & 0xff) / 255.0f,
+                 static_cast<float>(f & 0xff) / 255.0f, static_cast<float>(f >> 24) / 255.0f);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const DWORD m = r[D3DRS_COLORWRITEENABLE];
+  glColorMask((m & D3DCOLORWRITEENABLE_RED) != 0, (m & D3DCOLORWRITEENABLE_GREEN) != 0,
+              (m & D3DCOLORWRITEENABLE_BLUE) != 0, (m & D3DCOLORWRITEENABLE_ALPHA) != 0);
+}
+
+void renderer::apply_depth_stencil(const device_state& s) {
+  if (seen_[group_depth_stencil] == s.changes[group_depth_stencil]) return;
+  seen_[group_depth_stencil] = s.changes[group_depth_stencil];
+  const auto& r = s.render;
+  if (r[D3DRS_ZENABLE] != D3DZB_FALSE) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(compare(r[D3DRS_ZFUNC]));
+    glDepthMask(r[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  }
+  if (r[D3DRS_STENCILENABLE]) {
+    glEnable(GL_STENCIL_TEST);
+    const GLint ref = static_cast<GLint>(r[D3DRS_STENCILREF] & 0xff);
+    // D3D's clockwise faces are GL's front faces here (rows run downward).
+    glStencilFuncSeparate(GL_FRONT, compare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
+    glStencilOpSeparate(GL_FRONT, stencil_op(r[D3DRS_STENCILFAIL]), stencil_op(r[D3DRS_STENCILZFAIL]),
+                        stencil_op(r[D3DRS_STENCILPASS]));
+    if (r[D3DRS_TWOSIDEDSTENCILMODE]) {
+      glStencilFuncSeparate(GL_BACK, compare(r[D3DRS_CCW_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
+      glStencilOpSeparate(GL_BACK, stencil_op(r[D3DRS_CCW_STENCILFAIL]), stencil_op(r[D3DRS_CCW_STENCILZFAIL]),
+                          stencil_op(r[D3DRS_CCW_STENCILPASS]));
+    } else {
+      glStencilFuncSeparate(GL_BACK, compare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
+      glStencilOpSeparate(GL_BACK, stencil_op(r[D3DRS_STENCILFAIL]), stencil_op(r[D3DRS_STENCILZFAIL]),
+                          stencil_op(r[D3DRS_STENCILPASS]));
+    }
+    glStencilMask(r[D3DRS_STENCILWRITEMASK]);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+}
+
+void renderer::apply_raster(const device_state& s) {
+  if (seen_[group_raster] == s.changes[group_raster]) return;
+  seen_[group_raster] = s.changes[group_raster];
+  const auto& r = s.render;
+  switch (r[D3DRS_CULLMODE]) {
+    case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
+    case D3DCULL_CW:  // D3D clockwise = GL front, with rows running downward
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      break;
+    default:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      break;
+  }
+  switch (r[D3DRS_FILLMODE]) {
+    case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+    case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+  }
+  const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]);
+  const float slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
+  if (bias != 0.0f || slope != 0.0f) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(slope, bias * 16777216.0f);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  glPointSize(std::max(1.0f, std::bit_cast<float>(r[D3DRS_POINTSIZE])));
+}
+
+void renderer::apply_textures(const device_state& s) {
+  if (seen_[group_textures] == s.changes[group_textures]) return;
+  seen_[group_textures] = s.changes[group_textures];
+  for (GLuint i = 0; i < D3D_MAX_SAMPLERS; ++i) {
+    const texture_base* t = s.textures[i];
+    const texture* g = t ? t->gl_texture() : nullptr;
+    const unsigned name = g ? g->name() : 0;
+    const unsigned target = g ? (g->cube() ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D) : 0;
+    if (bound_textures_[i] == name && bound_texture_targets_[i] == target) continue;
+    glActiveTexture(GL_TEXTURE0 + i);
+    if (bound_texture_targets_[i] && bound_texture_targets_[i] != target) glBindTexture(bound_texture_targets_[i], 0);
+    if (target) glBindTexture(target, name);
+    bound_textures_[i] = name;
+    bound_texture_targets_[i] = target;
+  }
+}
+
+void renderer::apply_samplers(const device_state& s) {
+  if (seen_[group_samplers] == s.changes[group_samplers]) return;
+  seen_[group_samplers] = s.changes[group_samplers];
+  static const bool aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  for (std::size_t i = 0; i < D3D_MAX_SAMPLERS; ++i) {
+    const auto& v = s.sampler[i];
+    if (sampler_valid_[i] && applied_samplers_[i] == v) continue;
+    const GLuint smp = samplers_[i];
+    const DWORD mag = v[D3DSAMP_MAGFILTER], min = v[D3DSAMP_MINFILTER], mip = v[D3DSAMP_MIPFILTER];
+    glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+    const bool min_linear = !(min == D3DTEXF_POINT || min == D3DTEXF_NONE);
+    GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
+    if (mip == D3DTEXF_POINT) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip >= D3DTEXF_LINEAR) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, min_filter);
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, static_cast<GLint>(address(v[D3DSAMP_ADDRESSU])));
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, static_cast<GLint>(address(v[D3DSAMP_ADDRESSV])));
+    glSamplerParameteri(smp, GL_TEXTURE_WRAP_R, static_cast<GLint>(address(v[D3DSAMP_ADDRESSW])));
+    const DWORD b = v[D3DSAMP_BORDERCOLOR];
+    const float border[4] = {static_cast<float>((b >> 16) & 0xff) / 255.0f, static_cast<float>((b >> 8) & 0xff) / 255.0f,
+                             static_cast<float>(b & 0xff) / 255.0f, static_cast<float>(b >> 24) / 255.0f};
+    glSamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameterf(smp, GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(v[D3DSAMP_MIPMAPLODBIAS]));
+    glSamplerParameterf(smp, GL_TEXTURE_MIN_LOD, static_cast<float>(v[D3DSAMP_MAXMIPLEVEL]));
+    if (aniso) {
+      const float a = (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
+                          ? static_cast<float>(std::clamp<DWORD>(v[D3DSAMP_MAXANISOTROPY], 1, 16))
+                          : 1.0f;
+      glSamplerParameterf(smp, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
+    }
+    applied_samplers_[i] = v;
+    sampler_valid_[i] = true;
+  }
+}
+
+bool renderer::apply_vertex_input(const device_state& s, const draw_call& call) {
+  const vertex_declaration_impl* decl = s.declaration;
+  const bool up = call.up_vertices != nullptr;
+  if (up) {
+    const std::size_t bytes = static_cast<std::size_t>(call.up_vertex_count) * call.up_stride;
+    glBindBuffer(GL_ARRAY_BUFFER, up_vertex_buffer_);
+    // Fresh storage each time, so earlier draws keep theirs.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.up_vertices, GL_STREAM_DRAW);
+    seen_[group_vertex_input] = dirty();
+  } else if (seen_[group_vertex_input] == s.changes[group_vertex_input]) {
+    return true;
+  } else {
+    seen_[group_vertex_input] = s.changes[group_vertex_input];
+  }
+  std::uint32_t enabled = 0;
+  GLuint bound_buffer = 0;
+  for (const auto& e : decl->elements()) {
+    const int loc = attrib_location(e.Usage, e.UsageIndex);
+    if (loc < 0 || (enabled & (1u << loc))) continue;
+    GLuint name = 0;
+    std::size_t offset = e.Offset;
+    GLsizei stride = 0;
+    if (up) {
+      if (e.Stream != 0) continue;
+      name = up_vertex_buffer_;
+      stride = static_cast<GLsizei>(call.up_stride);
+    } else {
+      const stream_source& st = s.streams[e.Stream];
+      if (!st.buffer) continue;
+      name = st.buffer->storage().gl_buffer().name();
+      offset += st.offset;
+      stride = static_cast<GLsizei>(st.stride);
+    }
+    if (name != bound_buffer) {
+      glBindBuffer(GL_ARRAY_BUFFER, name);
+      bound_buffer = name;
+    }
+    const attrib_format f = attrib_of(e.Type);
+    glVertexAttribPointer(static_cast<GLuint>(loc), f.size, f.type, f.normalized, stride,
+                          reinterpret_cast<const void*>(offset));
+    enabled |= 1u << loc;
+  }
+  for (GLuint loc = 0; loc < static_cast<GLuint>(attrib_count); ++loc) {
+    const bool want = (enabled >> loc) & 1u, have = (enabled_attribs_ >> loc) & 1u;
+    if (want && !have) glEnableVertexAttribArray(loc);
+    if (!want && have) {
+      glDisableVertexAttribArray(loc);
+      default_attrib(loc);
+    }
+  }
+  enabled_attribs_ = enabled;
+  return true;
+}
+
+bool renderer::apply_program(device_state& s) {
+  program* p = programs_->get(s);
+  if (!p) return false;
+  if (current_program_ != p->name) {
+    glUseProgram(p->name);
+    current_program_ = p->name;
+  }
+  programs_->update_uniforms(*p, s, s.render_target->width(), target_height_);
+  return true;
+}
+
+void renderer::draw(device_state& s, const draw_call& call) {
+  if (!s.render_target || !s.declaration) return;
+  apply_targets(s);
+  apply_viewport(s);
+  apply_scissor(s);
+  apply_blend(s);
+  apply_depth_stencil(s);
+  apply_raster(s);
+  if (!apply_program(s)) return;
+  apply_textures(s);
+  apply_samplers(s);
+  apply_vertex_input(s, call);
+  const GLenum mode = primitive_mode(call.type);
+  const GLsizei count = vertex_count(call.type, call.primitive_count);
+  if (!call.indexed) {
+    glDrawArrays(mode, call.up_vertices ? 0 : static_cast<GLint>(call.start_vertex), count);
+  } else if (call.up_indices) {
+    const std::size_t index_size = call.up_index_format == D3DFMT_INDEX32 ? 4 : 2;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, up_index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_size * static_cast<std::size_t>(count)),
+                 call.up_indices, GL_STREAM_DRAW);
+    bound_element_buffer_ = up_index_buffer_;
+    glDrawElements(mode, count, index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+  } else {
+    const index_buffer_impl* ib = s.indices;
+    const unsigned name = ib->storage().gl_buffer().name();
+    if (bound_element_buffer_ != name) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+      bound_element_buffer_ = name;
+    }
+    const std::size_t index_size = ib->format() == D3DFMT_INDEX32 ? 4 : 2;
+    glDrawElementsBaseVertex(mode, count, index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(call.start_index * index_size), call.base_vertex);
+  }
+  ++draws_;
+}
+
+void renderer::clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                     DWORD stencil) {
+  if (!s.render_target) return;
+  apply_targets(s);
+  apply_viewport(s);
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    mask |= GL_COLOR_BUFFER_BIT;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(static_cast<float>((colour >> 16) & 0xff) / 255.0f, static_cast<float>((colour >> 8) & 0xff) / 255.0f,
+                 static_cast<float>(colour & 0xff) / 255.0f, static_cast<float>(colour >> 24) / 255.0f);
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && s.depth_stencil) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  }
+  if ((flags & D3DCLEAR_STENCIL) && s.depth_stencil) {
+    mask |= GL_STENCIL_BUFFER_BIT;
+    glStencilMask(0xFF);
+    glClearStencil(static_cast<GLint>(stencil & 0xff));
+  }
+  if (mask) {
+    // D3D clears the viewport (and the given rectangles inside it),
+    // whatever the write masks say.
+    const D3DVIEWPORT9& v = s.viewport;
+    const LONG vx0 = static_cast<LONG>(v.X), vy0 = static_cast<LONG>(v.Y);
+    const LONG vx1 = vx0 + static_cast<LONG>(v.Width), vy1 = vy0 + static_cast<LONG>(v.Height);
+    auto clear_rect = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+      x0 = std::max(x0, vx0);
+      y0 = std::max(y0, vy0);
+      x1 = std::min(x1, vx1);
+      y1 = std::min(y1, vy1);
+      if (x1 <= x0 || y1 <= y0) return;
+      glScissor(x0, y0, x1 - x0, y1 - y0);
+      glClear(mask);
+    };
+    if (count == 0) {
+      clear_rect(vx0, vy0, vx1, vy1);
+    } else {
+      for (DWORD i = 0; i < count; ++i) clear_rect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    }
+  }
+  seen_[group_blend] = dirty();
+  seen_[group_depth_stencil] = dirty();
+  seen_[group_scissor] = dirty();
+}
+
+void renderer::present(const image_ref& back_buffer) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  set_framebuffer_image(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, back_buffer);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  int w = 0, h = 0;
+  drawable_size(&w, &h);
+  const GLint bw = static_cast<GLint>(back_buffer.width), bh = static_cast<GLint>(back_buffer.height);
+  // The back buffer's row 0 is its top; the window's is its bottom.
+  glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, (bw == w && bh == h) ? GL_NEAREST : GL_LINEAR);
+  glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  seen_[group_scissor] = dirty();
+}
+
+void renderer::blit(const image_ref& source, const RECT& sr, const image_ref& dest, const RECT& dr, bool linear) {
+  GLuint fbos[2];
+  glGenFramebuffers(2, fbos);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+  set_framebuffer_image(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, source);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+  set_framebuffer_image(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, dest);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom, GL_COLOR_BUFFER_BIT,
+                    linear ? GL_LINEAR : GL_NEAREST);
+  glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  glDeleteFramebuffers(2, fbos);
+  seen_[group_scissor] = dirty();
+}
+
+void renderer::fill(const image_ref& image, const RECT& r, D3DCOLOR colour) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  set_framebuffer_image(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  glClearColor(static_cast<float>((colour >> 16) & 0xff) / 255.0f, static_cast<float>((colour >> 8) & 0xff) / 255.0f,
+               static_cast<float>(colour & 0xff) / 255.0f, static_cast<float>(colour >> 24) / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  glDeleteFramebuffers(1, &fbo);
+  seen_[group_blend] = dirty();
+  seen_[group_scissor] = dirty();
+}
+
+}  // namespace port::d3d9::gl

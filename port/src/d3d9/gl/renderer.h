@@ -1,0 +1,108 @@
+#pragma once
+// The GL side of the device: one GL 3.3 core context on the SDL window, and
+// the flush that turns the device's D3D9 state into GL state at each draw,
+// sending only what changed since the last one.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "../device_state.h"
+#include "../shader_interface.h"
+#include "gl_objects.h"
+
+namespace port::d3d9 {
+class shader_object;
+}
+
+namespace port::d3d9::gl {
+
+struct draw_call {
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  UINT primitive_count = 0;
+  bool indexed = false;
+  INT base_vertex = 0;
+  UINT start_vertex = 0;
+  UINT start_index = 0;
+  // Draws from user memory (the *UP calls): stream 0 and the indices come
+  // from here instead of the bound buffers.
+  const void* up_vertices = nullptr;
+  UINT up_stride = 0;
+  UINT up_vertex_count = 0;
+  const void* up_indices = nullptr;
+  D3DFORMAT up_index_format = D3DFMT_INDEX16;
+};
+
+class program_cache;
+
+class renderer {
+ public:
+  // Creates the context on the window and makes it current; null with the
+  // reason in *error when GL 3.3 core is not available.
+  static std::unique_ptr<renderer> create(SDL_Window* window, std::string* error);
+  ~renderer();
+
+  void draw(device_state& s, const draw_call& call);
+  void clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+             DWORD stencil);
+  // Shows the back buffer in the window, scaled to the drawable.
+  void present(const image_ref& back_buffer);
+  void blit(const image_ref& source, const RECT& source_rect, const image_ref& dest, const RECT& dest_rect,
+            bool linear);
+  void fill(const image_ref& image, const RECT& rect, D3DCOLOR colour);
+  void drawable_size(int* width, int* height) const;
+  void wait_idle();
+
+  // Compiles a GLSL block with the prelude; 0 and *log on failure.
+  unsigned compile_shader(shader_stage stage, const std::string& source, std::string* log);
+  // Drops every linked program that uses the shader (it is being deleted).
+  void forget_shader(const shader_object* shader);
+
+  // Draw calls and GL state changes since creation, for benchmarks.
+  std::uint64_t draw_count() const { return draws_; }
+
+ private:
+  renderer() = default;
+  void apply_targets(device_state& s);
+  void apply_blend(const device_state& s);
+  void apply_depth_stencil(const device_state& s);
+  void apply_raster(const device_state& s);
+  void apply_viewport(const device_state& s);
+  void apply_scissor(const device_state& s);
+  void apply_textures(const device_state& s);
+  void apply_samplers(const device_state& s);
+  bool apply_vertex_input(const device_state& s, const draw_call& call);
+  bool apply_program(device_state& s);
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  unsigned vao_ = 0;
+  unsigned draw_fbo_ = 0;
+  unsigned up_vertex_buffer_ = 0;
+  std::size_t up_vertex_size_ = 0;
+  unsigned up_index_buffer_ = 0;
+  std::size_t up_index_size_ = 0;
+  std::array<unsigned, D3D_MAX_SAMPLERS> samplers_{};
+  std::unique_ptr<program_cache> programs_;
+
+  // What GL has now.
+  std::array<std::uint64_t, group_count> seen_{};
+  const void* bound_target_ = nullptr;
+  const void* bound_depth_ = nullptr;
+  unsigned target_height_ = 0;
+  bool viewport_full_ = false;
+  std::array<unsigned, D3D_MAX_SAMPLERS> bound_textures_{};
+  std::array<unsigned, D3D_MAX_SAMPLERS> bound_texture_targets_{};
+  std::array<std::array<DWORD, D3DSAMP_STATE_COUNT>, D3D_MAX_SAMPLERS> applied_samplers_{};
+  std::array<bool, D3D_MAX_SAMPLERS> sampler_valid_{};
+  std::uint32_t enabled_attribs_ = 0;
+  unsigned bound_element_buffer_ = 0;
+  bool scissor_forced_ = false;
+  std::uint64_t draws_ = 0;
+  unsigned current_program_ = 0;
+};
+
+}  // namespace port::d3d9::gl
