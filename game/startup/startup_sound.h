@@ -1,0 +1,32 @@
+#pragma once
+// The sound side of start-up: the outputs (step 26) and the device every
+// sound is made for (step 29), carrying the player's two volumes as
+// attenuation offsets. Without a primary output a device without
+// DirectSound stands in, so every sound is silent.
+#include <memory>
+
+#include "engine/platform/sound/sound_device.h"
+#include "game/state/saved_state.h"
+
+namespace krel {
+
+class startup_sound {
+ public:
+  // Step 26: enumerates the outputs.
+  startup_sound();
+  startup_sound(const startup_sound&) = delete;
+  startup_sound& operator=(const startup_sound&) = delete;
+
+  // Step 29: the primary output's device for the window, its offsets set
+  // from the saved volumes. Later calls return the same device.
+  sound_device* open(HWND window, const saved_state& state);
+
+  sound_device* device() const { return device_; }
+
+ private:
+  sound_device_list outputs_;
+  std::unique_ptr<sound_device> silent_;
+  sound_device* device_ = nullptr;
+};
+
+}  // namespace krel
