@@ -17,10 +17,12 @@
 #include "engine/platform/crash_dump.h"
 #include "engine/platform/main_window.h"
 #include "game/app/default_window_size.h"
+#include "game/startup/dispatch_guard.h"
 #include "game/startup/globals.h"
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_client.h"
 #include "game/startup/startup_options.h"
+#include "game/startup/startup_sound.h"
 #include "game/startup/virtual_file_system.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
@@ -28,27 +30,6 @@
 
 namespace krel {
 namespace {
-
-// While active, an exception passing through disables the window's
-// dispatch, so no listener runs on a half-torn-down program.
-class dispatch_guard {
- public:
-  explicit dispatch_guard(main_window& window) : window_(window), exceptions_(std::uncaught_exceptions()) {}
-  ~dispatch_guard() {
-    if (std::uncaught_exceptions() > exceptions_) {
-      window_.enabled = false;
-      window_.mouse = nullptr;
-      window_.keys = nullptr;
-      window_.hook = nullptr;
-    }
-  }
-  dispatch_guard(const dispatch_guard&) = delete;
-  dispatch_guard& operator=(const dispatch_guard&) = delete;
-
- private:
-  main_window& window_;
-  int exceptions_;
-};
 
 // The window and its class go when run_game ends, however it ends.
 class window_owner {
@@ -189,6 +170,12 @@ void run_game(HINSTANCE instance) {
   ShowWindow(window.hwnd, SW_SHOWDEFAULT);
   UpdateWindow(window.hwnd);
 
+  // 26. The sound outputs.
+  auto sound = std::make_unique<startup_sound>();
+
+  // 29. The sound device, with the saved volumes as its offsets.
+  sound->open(window.hwnd, state);
+
   check_forced_failure();
 
   // 32. The message pump, until WM_QUIT.
@@ -197,6 +184,9 @@ void run_game(HINSTANCE instance) {
 
   // 33. config.stream.
   save_state_file(state, options.config_path);
+
+  // Shutdown 4. The sound outputs and every device made for them.
+  sound.reset();
 
   // Shutdown 5. The window and its class.
   window_lifetime.destroy();

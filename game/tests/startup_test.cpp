@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -106,6 +107,43 @@ TEST_F(game_process, exit_codes_for_second_instance_orderly_close_and_fatal_erro
   ::unlink(saved.c_str());
   EXPECT_EQ(wait_exit(start("test")), krel::exit_fatal_error);
   EXPECT_NE(::stat(saved.c_str(), &st), 0);  // a failed run saves nothing
+}
+
+}  // namespace
+
+#include "game/startup/dispatch_guard.h"
+
+namespace {
+
+struct nobody : krel::mouse_listener, krel::key_listener, krel::message_hook {
+  void move(int, int) override {}
+  void button(int, bool) override {}
+  void key(int, LPARAM, bool) override {}
+  LRESULT message(HWND, UINT, WPARAM, LPARAM, bool&) override { return 0; }
+};
+
+TEST(dispatch_guard, an_exception_passing_through_disables_dispatch_and_a_normal_exit_does_not) {
+  nobody l;
+  krel::main_window w;
+  auto fill = [&] {
+    w.enabled = true;
+    w.mouse = &l;
+    w.keys = &l;
+    w.hook = &l;
+  };
+  fill();
+  { krel::dispatch_guard g(w); }
+  EXPECT_TRUE(w.enabled);
+  EXPECT_EQ(w.hook, &l);
+  try {
+    krel::dispatch_guard g(w);
+    throw std::runtime_error("passes through");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(w.enabled);
+  EXPECT_EQ(w.mouse, nullptr);
+  EXPECT_EQ(w.keys, nullptr);
+  EXPECT_EQ(w.hook, nullptr);
 }
 
 }  // namespace
