@@ -1,0 +1,269 @@
+// The device's life: loss and Reset, what Reset refuses, defaults after it,
+// reference counts, the drawable-sized back buffer and GLSL shader objects.
+#include <string>
+#include <vector>
+
+#include "d3d9_test_device.h"
+#include "port/d3d9_hooks.h"
+#include "port/dxerr.h"
+#include "port/src/d3d9/shader_interface.h"
+
+namespace {
+
+class d3d9_device : public d3d9_test::device_test {
+ protected:
+  void SetUp() override {
+    device_test::SetUp();
+    port::d3d9::set_log_hook([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    port::d3d9::set_log_hook({});
+    device_test::TearDown();
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(d3d9_device, forced_loss_reports_lost_then_not_reset_until_reset) {
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  port::d3d9::force_device_loss(dev);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  // Drawing while lost succeeds and does nothing.
+  EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  D3DPRESENT_PARAMETERS p = params;
+  ASSERT_EQ(dev->Reset(&p), D3D_OK);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST_F(d3d9_device, reset_refuses_while_default_pool_objects_live_and_names_them) {
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr), D3D_OK);
+  IDirect3DTexture9* managed = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
+  D3DPRESENT_PARAMETERS p = params;
+  EXPECT_EQ(dev->Reset(&p), D3DERR_INVALIDCALL);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("vertex buffer of 64 bytes"), std::string::npos) << log.back();
+  EXPECT_EQ(log.back().find("texture 4x4"), std::string::npos) << "managed resources survive a reset";
+  // A failed reset leaves the device waiting for one that works.
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+  // A held back buffer blocks it too, as does a registered effect.
+  vb->Release();
+  IDirect3DSurface9* bb = nullptr;
+  dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  EXPECT_EQ(dev->Reset(&p), D3DERR_INVALIDCALL);
+  bb->Release();
+  int holder = 0;
+  port::d3d9::register_reset_blocker(dev, &holder, "effect \"quad\"");
+  EXPECT_EQ(dev->Reset(&p), D3DERR_INVALIDCALL);
+  EXPECT_NE(log.back().find("effect \"quad\""), std::string::npos);
+  port::d3d9::unregister_reset_blocker(dev, &holder);
+  EXPECT_EQ(dev->Reset(&p), D3D_OK);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  managed->Release();
+}
+
+TEST_F(d3d9_device, reset_restores_the_default_states) {
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+  dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+  dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  const D3DVIEWPORT9 vp{1, 2, 3, 4, 0.25f, 0.5f};
+  dev->SetViewport(&vp);
+  D3DMATRIX m{};
+  m._11 = 2;
+  dev->SetTransform(D3DTS_WORLD, &m);
+  D3DPRESENT_PARAMETERS p = params;
+  p.BackBufferWidth = 32;
+  p.BackBufferHeight = 16;
+  ASSERT_EQ(dev->Reset(&p), D3D_OK);
+  DWORD v = 0;
+  dev->GetRenderState(D3DRS_CULLMODE, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DCULL_CCW));
+  dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(FALSE));
+  dev->GetRenderState(D3DRS_LIGHTING, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(TRUE));
+  dev->GetRenderState(D3DRS_ZENABLE, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DZB_TRUE));
+  dev->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DTOP_MODULATE));
+  dev->GetTextureStageState(1, D3DTSS_TEXCOORDINDEX, &v);
+  EXPECT_EQ(v, 1u);
+  dev->GetSamplerState(0, D3DSAMP_MAGFILTER, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DTEXF_POINT));
+  D3DVIEWPORT9 got{};
+  dev->GetViewport(&got);
+  EXPECT_EQ(got.X, 0u);
+  EXPECT_EQ(got.Width, 32u);
+  EXPECT_EQ(got.Height, 16u);
+  EXPECT_EQ(got.MaxZ, 1.0f);
+  dev->GetTransform(D3DTS_WORLD, &m);
+  EXPECT_EQ(m._11, 1.0f);
+  // And the new back buffer draws at its new size.
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
+  const auto px = read_back_buffer();
+  EXPECT_EQ(read_width, 32u);
+  EXPECT_EQ(rgb_at(px, 31, 15), 0x112233u);
+}
+
+TEST_F(d3d9_device, zero_sized_back_buffer_takes_the_drawable_size) {
+  D3DPRESENT_PARAMETERS p = params;
+  p.BackBufferWidth = 0;
+  p.BackBufferHeight = 0;
+  p.BackBufferFormat = D3DFMT_UNKNOWN;
+  ASSERT_EQ(dev->Reset(&p), D3D_OK);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  EXPECT_EQ(p.BackBufferWidth, static_cast<UINT>(w));
+  EXPECT_EQ(p.BackBufferHeight, static_cast<UINT>(h));
+  EXPECT_EQ(p.BackBufferFormat, D3DFMT_X8R8G8B8);
+}
+
+TEST_F(d3d9_device, bound_objects_outlive_their_release_until_unbound) {
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  dev->SetTexture(0, tex);
+  EXPECT_EQ(tex->Release(), 0u);
+  IDirect3DBaseTexture9* got = nullptr;
+  ASSERT_EQ(dev->GetTexture(0, &got), D3D_OK);
+  ASSERT_EQ(got, static_cast<IDirect3DBaseTexture9*>(tex));
+  got->Release();
+  dev->SetTexture(0, nullptr);  // frees it
+  // Level surfaces share the texture's count.
+  ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  IDirect3DSurface9* s = nullptr;
+  tex->GetSurfaceLevel(0, &s);
+  EXPECT_EQ(tex->Release(), 1u);
+  IDirect3DTexture9* container = nullptr;
+  ASSERT_EQ(s->GetContainer(IID_IDirect3DTexture9, reinterpret_cast<void**>(&container)), D3D_OK);
+  EXPECT_EQ(container, tex);
+  container->Release();
+  EXPECT_EQ(s->Release(), 0u);
+}
+
+TEST_F(d3d9_device, invalid_calls_are_refused) {
+  IDirect3DTexture9* tex = nullptr;
+  EXPECT_EQ(dev->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &tex, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(tex, nullptr);
+  const D3DVIEWPORT9 outside{60, 0, 10, 10, 0, 1};
+  EXPECT_EQ(dev->SetViewport(&outside), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // no declaration
+  EXPECT_EQ(dev->EndScene(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->BeginScene(), D3D_OK);
+  EXPECT_EQ(dev->BeginScene(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->EndScene(), D3D_OK);
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  void* p = nullptr;
+  EXPECT_EQ(vb->Lock(8, 16, &p, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
+  vb->Release();
+  EXPECT_EQ(dev->SetSoftwareVertexProcessing(TRUE), D3DERR_INVALIDCALL);  // not a mixed device
+}
+
+TEST_F(d3d9_device, state_blocks_capture_and_apply) {
+  dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  IDirect3DStateBlock9* all = nullptr;
+  ASSERT_EQ(dev->CreateStateBlock(D3DSBT_ALL, &all), D3D_OK);
+  dev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  ASSERT_EQ(dev->BeginStateBlock(), D3D_OK);
+  dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);  // recorded, not applied
+  IDirect3DStateBlock9* recorded = nullptr;
+  ASSERT_EQ(dev->EndStateBlock(&recorded), D3D_OK);
+  DWORD v = 0;
+  dev->GetRenderState(D3DRS_SRCBLEND, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DBLEND_ONE));
+  recorded->Apply();
+  dev->GetRenderState(D3DRS_SRCBLEND, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DBLEND_SRCALPHA));
+  all->Apply();
+  dev->GetRenderState(D3DRS_ZWRITEENABLE, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(FALSE));
+  dev->GetRenderState(D3DRS_SRCBLEND, &v);
+  EXPECT_EQ(v, static_cast<DWORD>(D3DBLEND_ONE));
+  recorded->Release();
+  all->Release();
+}
+
+// The effect code's path: GLSL blocks compiled by the device, uniforms set by
+// name, samplers on D3D's sampler indices, constants from the device.
+TEST_F(d3d9_device, glsl_shader_objects_draw_with_uniforms_and_constants) {
+  const std::string vs_src =
+      "void main() {\n"
+      "  gl_Position = vec4(krel_in_position.xy * krel_vs_c[0].xy + krel_vs_c[0].zw, 0.5, 1.0);\n"
+      "  krel_texcoord[0] = krel_in_texcoord0;\n"
+      "}\n";
+  const std::string ps_src =
+      "uniform vec4 tint;\n"
+      "uniform sampler2D tex_0;\n"
+      "void main() { krel_frag_color = texture(tex_0, krel_texcoord[0].xy) * tint; }\n";
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  std::string log_text;
+  ASSERT_EQ(port::d3d9::create_glsl_vertex_shader(dev, vs_src, &vs, &log_text), D3D_OK) << log_text;
+  ASSERT_EQ(port::d3d9::create_glsl_pixel_shader(dev, ps_src, &ps, &log_text), D3D_OK) << log_text;
+  IDirect3DPixelShader9* bad = nullptr;
+  EXPECT_EQ(port::d3d9::create_glsl_pixel_shader(dev, "void main() { oops; }\n", &bad, &log_text), D3DERR_INVALIDCALL);
+  EXPECT_NE(log_text.find("1"), std::string::npos) << "the error names the block's own line";
+
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  D3DLOCKED_RECT r{};
+  tex->LockRect(0, &r, nullptr, 0);
+  *static_cast<DWORD*>(r.pBits) = 0xFFFFFF00;  // yellow
+  tex->UnlockRect(0);
+  const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+  port::d3d9::set_shader_uniform_f(ps, "tint", tint, 4);
+  const int unit = 3;
+  port::d3d9::set_shader_uniform_i(ps, "tex_0", &unit, 1);
+  dev->SetTexture(3, tex);
+  // Pixel-to-clip transform in c0, as the quad batch sets it.
+  const float c0[4] = {2.0f / width, -2.0f / height, -1.0f - 1.0f / width, 1.0f + 1.0f / height};
+  dev->SetVertexShaderConstantF(0, c0, 1);
+  const D3DVERTEXELEMENT9 decl_elements[] = {{0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                             {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                             D3DDECL_END()};
+  IDirect3DVertexDeclaration9* decl = nullptr;
+  ASSERT_EQ(dev->CreateVertexDeclaration(decl_elements, &decl), D3D_OK);
+  dev->SetVertexDeclaration(decl);
+  dev->SetVertexShader(vs);
+  dev->SetPixelShader(ps);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  const float quad[4][4] = {{2, 2, 0, 0}, {6, 2, 1, 0}, {6, 6, 1, 1}, {2, 6, 0, 1}};
+  ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, 16), D3D_OK);
+  const auto px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 2, 2), 0xFF8000u);  // yellow * (1, 0.5, 1)
+  EXPECT_EQ(rgb_at(px, 5, 5), 0xFF8000u);
+  EXPECT_EQ(rgb_at(px, 6, 6), 0u);
+  EXPECT_EQ(rgb_at(px, 1, 2), 0u);
+  dev->SetVertexShader(nullptr);
+  dev->SetPixelShader(nullptr);
+  dev->SetVertexDeclaration(nullptr);
+  dev->SetTexture(3, nullptr);
+  decl->Release();
+  tex->Release();
+  vs->Release();
+  ps->Release();
+}
+
+TEST(dxerr, names_and_describes_the_layers_codes) {
+  EXPECT_STREQ(DXGetErrorStringW(D3DERR_INVALIDCALL), L"D3DERR_INVALIDCALL");
+  EXPECT_STREQ(DXGetErrorDescriptionW(D3DERR_INVALIDCALL), L"Invalid call.");
+  EXPECT_STREQ(DXGetErrorStringW(D3DERR_DEVICELOST), L"D3DERR_DEVICELOST");
+  EXPECT_STREQ(DXGetErrorStringW(E_OUTOFMEMORY), L"E_OUTOFMEMORY");
+  EXPECT_STREQ(DXGetErrorStringW(MAKE_HRESULT(1, 0x876, 2905)), L"D3DXERR_INVALIDDATA");
+  EXPECT_STREQ(DXGetErrorStringW(static_cast<HRESULT>(0x80ABCDEFu)), L"Unknown");
+  EXPECT_STREQ(DXGetErrorDescriptionW(static_cast<HRESULT>(0x80ABCDEFu)), L"n/a");
+}
+
+}  // namespace
