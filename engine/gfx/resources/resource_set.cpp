@@ -1,0 +1,97 @@
+#include "engine/gfx/resources/resource_set.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/log/log.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/resources/sound_resource_loader.h"
+#include "engine/platform/sound/sound_loaders.h"
+
+namespace krel {
+namespace {
+
+template <class T>
+void note_missing_loader(const std::unique_ptr<resource_loader<T>>& loader, const wchar_t* kind) {
+  if (!loader) KREL_LOG(log_resource(), "resource_set: no " << log_wide(kind) << " loader in this build");
+}
+
+}  // namespace
+
+resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::wstring root_in,
+                           const resource_folders& folders)
+    : device(device_in), audio(audio_in), root(std::move(root_in)) {
+  // Graphics first. Each loader's folder is root + its configured folder:
+  //   effects         root + folders.shader, suffix ".fx"
+  //   static meshes   root + folders.mesh
+  //   textures        root + folders.texture, suffixes ".tga:.png:.dds"
+  //   cube textures   root + folders.cube_texture, suffix ".dds"
+  //   skinned meshes  root + folders.skin_mesh, folders.skin_mesh_options
+  // Loaders not built yet stay null.
+
+  effects = std::make_unique<effect_cache>(device, effects_loader.get());
+  textures = std::make_unique<texture_cache<IDirect3DTexture9>>(device, textures_loader.get());
+  cube_textures = std::make_unique<texture_cache<IDirect3DCubeTexture9>>(device, cube_textures_loader.get());
+  static_meshes =
+      std::make_unique<mesh_cache>(L"static mesh", static_meshes_loader.get(), &release_com_resource<ID3DXMesh>);
+  skin_meshes = std::make_unique<skin_mesh_cache>(L"skinned mesh", skin_meshes_loader.get(), nullptr);
+
+  // Then sound.
+  static_sounds_loader = std::make_unique<sound_resource_loader>(
+      std::make_unique<static_sound_loader>(audio, root + folders.sound, L""));
+  streaming_sounds_loader = std::make_unique<sound_resource_loader>(
+      std::make_unique<streaming_sound_loader>(audio, root + folders.music, L".ogg"));
+  static_sounds = std::make_unique<sound_cache>(L"static sound", static_sounds_loader.get(), &delete_sound);
+  streaming_sounds = std::make_unique<sound_cache>(L"streaming sound", streaming_sounds_loader.get(), &delete_sound);
+
+  note_missing_loader(effects_loader, L"effect");
+  note_missing_loader(static_meshes_loader, L"static mesh");
+  note_missing_loader(textures_loader, L"texture");
+  note_missing_loader(cube_textures_loader, L"cube texture");
+  note_missing_loader(skin_meshes_loader, L"skinned mesh");
+  note_missing_loader(static_sounds_loader, L"static sound");
+  note_missing_loader(streaming_sounds_loader, L"streaming sound");
+}
+
+resource_set::~resource_set() {
+  streaming_sounds.reset();
+  static_sounds.reset();
+  effects.reset();
+  textures.reset();
+  cube_textures.reset();
+  static_meshes.reset();
+  skin_meshes.reset();
+
+  streaming_sounds_loader.reset();
+  static_sounds_loader.reset();
+  effects_loader.reset();
+  static_meshes_loader.reset();
+  cube_textures_loader.reset();
+  textures_loader.reset();
+  skin_meshes_loader.reset();
+}
+
+void resource_set::load_list_entry(int kind, const std::wstring& name, int flags) {
+  switch (kind) {
+    case 'c':
+      cube_textures->get(name, flags);
+      return;
+    case 'f':
+      effects->get(name, flags);
+      return;
+    case 'k':
+      skin_meshes->get(name, flags);
+      return;
+    case 'm':
+      static_meshes->get(name, flags);
+      return;
+    case 's':
+      static_sounds->get(name, flags);
+      return;
+    case 't':
+      textures->get(name, flags);
+      return;
+    default:
+      throw_runtime_error(L"Unknown resource-list id");
+  }
+}
+
+}  // namespace krel
