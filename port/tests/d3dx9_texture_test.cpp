@@ -1,0 +1,116 @@
+// Textures from files in memory on the device, and surfaces saved as PNG.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "d3dx9_gpu_fixture.h"
+#include "port/src/d3dx9/image/image.h"
+
+using d3dx9_textures = d3dx9_test::gpu;
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+void put16(bytes& b, unsigned v) { b.push_back(v & 255); b.push_back((v >> 8) & 255); }
+void put32(bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+
+// 3 x 2 TGA, 32 bits, bottom-left origin, every pixel the same colour.
+bytes flat_tga(std::uint32_t argb) {
+  bytes t = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put16(t, 3);
+  put16(t, 2);
+  t.push_back(32);
+  t.push_back(8);
+  for (int i = 0; i < 6; ++i) put32(t, argb);
+  return t;
+}
+
+bytes dxt1_cube() {
+  bytes d = {'D', 'D', 'S', ' '};
+  put32(d, 124); put32(d, 0x1007); put32(d, 4); put32(d, 4); put32(d, 0); put32(d, 0); put32(d, 1);
+  for (int i = 0; i < 11; ++i) put32(d, 0);
+  put32(d, 32); put32(d, 4); put32(d, 0x31545844); for (int i = 0; i < 5; ++i) put32(d, 0);
+  put32(d, 0x1008); put32(d, 0xFE00); put32(d, 0); put32(d, 0); put32(d, 0);
+  for (int f = 0; f < 6; ++f) d.insert(d.end(), {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0});  // all red
+  return d;
+}
+
+}  // namespace
+
+TEST_F(d3dx9_textures, texture_from_a_non_power_of_two_tga_is_rescaled_with_a_full_chain) {
+  bytes tga = flat_tga(0xFF336699u);
+  IDirect3DTexture9* tex = nullptr;
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, tga.data(), UINT(tga.size()), 0, 0, 0, 0, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &tex),
+            S_OK);
+  EXPECT_EQ(info.Width, 3u);
+  EXPECT_EQ(info.Height, 2u);
+  EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8);
+  EXPECT_EQ(info.ImageFileFormat, D3DXIFF_TGA);
+  D3DSURFACE_DESC desc{};
+  tex->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Width, 4u);
+  EXPECT_EQ(desc.Height, 2u);
+  EXPECT_EQ(tex->GetLevelCount(), 3u);
+  for (UINT level : {0u, 2u}) {
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(tex->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), S_OK);
+    std::uint32_t c;
+    std::memcpy(&c, lr.pBits, 4);
+    EXPECT_EQ(c, 0xFF336699u) << level;
+    tex->UnlockRect(level);
+  }
+  tex->Release();
+  const char junk[] = "not an image at all";
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, junk, sizeof junk, 0, 0, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
+            D3DXERR_INVALIDDATA);
+}
+
+TEST_F(d3dx9_textures, cube_texture_from_a_dxt1_dds) {
+  bytes dds = dxt1_cube();
+  IDirect3DCubeTexture9* cube = nullptr;
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, dds.data(), UINT(dds.size()), 0, 0, 0, D3DFMT_UNKNOWN,
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
+                                                    &cube),
+            S_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
+  EXPECT_EQ(info.Format, D3DFMT_DXT1);
+  EXPECT_EQ(cube->GetLevelCount(), 3u);
+  cube->Release();
+  // A plain image is no cube.
+  bytes tga = flat_tga(0xFFFFFFFFu);
+  EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, tga.data(), UINT(tga.size()), 0, 0, 0, D3DFMT_UNKNOWN,
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                    &cube),
+            D3DXERR_INVALIDDATA);
+}
+
+TEST_F(d3dx9_textures, back_buffer_saved_as_png_reads_back) {
+  clear(0xFF20A040u);
+  IDirect3DSurface9* bb = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), S_OK);
+  std::wstring path = L"d3dx9_saved_surface.png";
+  ASSERT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), S_OK);
+  EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_BMP, bb, nullptr, nullptr), D3DERR_INVALIDCALL);
+  bb->Release();
+  std::ifstream f("d3dx9_saved_surface.png", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string png = ss.str();
+  port::d3dx::decoded_image img;
+  std::string err;
+  ASSERT_TRUE(port::d3dx::decode_image(png.data(), png.size(), img, err)) << err;
+  EXPECT_EQ(img.width, UINT(size));
+  const std::uint8_t* p = &img.faces[0][0].data[0];
+  EXPECT_EQ(p[2], 0x20);
+  EXPECT_EQ(p[1], 0xA0);
+  EXPECT_EQ(p[0], 0x40);
+  std::remove("d3dx9_saved_surface.png");
+}
