@@ -141,7 +141,7 @@ void effect_impl::push_uniforms(int si) {
     int p = s.uses[k];
     const auto& d = desc_.parameters[std::size_t(p)];
     const value_slot& v = *params_[std::size_t(p)].slot;
-    if (d.vs_register >= 0) {
+    if (d.vs_register >= 0 && s.vertex) {
       // Registers are device state: written at every pass start and when the
       // value changed, never over a value the caller put there in between.
       if (s.pushed[k] == v.version) continue;
@@ -293,7 +293,7 @@ void effect_impl::save_states() {
     for (int sp : sh.samplers) save_stage_sampler(sp, DWORD(params_[std::size_t(sp)].sampler_stage));
     for (int p : sh.uses) {
       const auto& d = desc_.parameters[std::size_t(p)];
-      for (int r = 0; d.vs_register >= 0 && r < d.rows; ++r) {
+      for (int r = 0; d.vs_register >= 0 && sh.vertex && r < d.rows; ++r) {
         UINT reg = UINT(d.vs_register + r);
         if (!s.constants.count(reg)) device_->GetVertexShaderConstantF(reg, s.constants[reg].data(), 1);
       }
@@ -333,7 +333,7 @@ HRESULT effect_impl::BeginPass(UINT pass) {
   vs_current_ = ps_current_ = -1;
   for (auto& sh : shaders_)
     for (std::size_t k = 0; k < sh.uses.size(); ++k)
-      if (desc_.parameters[std::size_t(sh.uses[k])].vs_register >= 0) sh.pushed[k] = 0;
+      if (sh.vertex && desc_.parameters[std::size_t(sh.uses[k])].vs_register >= 0) sh.pushed[k] = 0;
   return apply_pass(false);
 }
 

@@ -63,12 +63,8 @@ bool build_glsl(const effect_desc& d, int shader, glsl_block& out, std::string& 
       continue;
     }
     out.uses.push_back(int(i));
-    if (p.vs_register >= 0) {
-      if (!s.vertex) {
-        error = d.source.where(s.first_line) + ": error: '" + p.name +
-                "' is bound to a vertex-shader register and cannot be read by a pixel shader";
-        return false;
-      }
+    // In a pixel shader a register-bound parameter is an ordinary uniform.
+    if (p.vs_register >= 0 && s.vertex) {
       int regs = p.rows * (p.elements ? p.elements : 1);
       if (p.vs_register + regs > 256) {
         error = d.source.where(s.first_line) + ": error: '" + p.name + "' runs past the last constant register";
