@@ -25,6 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A copy of a field of a packed dump structure (no reference to it).
+template <class T>
+T val(T v) {
+  return v;
+}
+
 std::vector<char> read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -78,42 +84,42 @@ TEST(minidump, dump_of_the_calling_thread_reads_back) {
 
   const auto* sys = stream_of<MINIDUMP_SYSTEM_INFO>(dump, SystemInfoStream);
   ASSERT_NE(sys, nullptr);
-  EXPECT_EQ(sys->ProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
-  EXPECT_EQ(sys->PlatformId, MINIDUMP_PLATFORM_LINUX);
-  EXPECT_GE(sys->NumberOfProcessors, 1);
+  EXPECT_EQ(val(sys->ProcessorArchitecture), PROCESSOR_ARCHITECTURE_AMD64);
+  EXPECT_EQ(val(sys->PlatformId), MINIDUMP_PLATFORM_LINUX);
+  EXPECT_GE(val(sys->NumberOfProcessors), 1);
   EXPECT_EQ(module_name(dump, sys->CSDVersionRva).rfind("Linux ", 0), 0u);
 
   const auto* misc = stream_of<MINIDUMP_MISC_INFO>(dump, MiscInfoStream);
   ASSERT_NE(misc, nullptr);
-  EXPECT_EQ(misc->ProcessId, static_cast<ULONG>(getpid()));
+  EXPECT_EQ(val(misc->ProcessId), static_cast<ULONG>(getpid()));
 
   const auto* threads = stream_of<MINIDUMP_THREAD_LIST>(dump, ThreadListStream);
   ASSERT_NE(threads, nullptr);
-  ASSERT_EQ(threads->NumberOfThreads, 1u);
+  ASSERT_EQ(val(threads->NumberOfThreads), 1u);
   const MINIDUMP_THREAD& t = threads->Threads[0];
-  EXPECT_EQ(t.ThreadContext.DataSize, sizeof(CONTEXT));
+  EXPECT_EQ(val(t.ThreadContext.DataSize), sizeof(CONTEXT));
   CONTEXT ctx;
   std::memcpy(&ctx, dump.data() + t.ThreadContext.Rva, sizeof ctx);
   EXPECT_NE(ctx.Rip, 0u);
-  EXPECT_GE(ctx.Rsp, t.Stack.StartOfMemoryRange);
-  EXPECT_LT(ctx.Rsp, t.Stack.StartOfMemoryRange + t.Stack.Memory.DataSize);
+  EXPECT_GE(ctx.Rsp, val(t.Stack.StartOfMemoryRange));
+  EXPECT_LT(ctx.Rsp, val(t.Stack.StartOfMemoryRange) + t.Stack.Memory.DataSize);
   const auto marker_at = reinterpret_cast<std::uintptr_t>(&marker);
-  ASSERT_GE(marker_at, t.Stack.StartOfMemoryRange);
-  ASSERT_LT(marker_at, t.Stack.StartOfMemoryRange + t.Stack.Memory.DataSize);
+  ASSERT_GE(marker_at, val(t.Stack.StartOfMemoryRange));
+  ASSERT_LT(marker_at, val(t.Stack.StartOfMemoryRange) + t.Stack.Memory.DataSize);
   std::uint64_t copy;
   std::memcpy(&copy, dump.data() + t.Stack.Memory.Rva + (marker_at - t.Stack.StartOfMemoryRange), 8);
   EXPECT_EQ(copy, marker);
 
   const auto* modules = stream_of<MINIDUMP_MODULE_LIST>(dump, ModuleListStream);
   ASSERT_NE(modules, nullptr);
-  ASSERT_GT(modules->NumberOfModules, 1u);
+  ASSERT_GT(val(modules->NumberOfModules), 1u);
   const std::string exe = fs::read_symlink("/proc/self/exe").string();
   bool found_exe = false;
   for (ULONG i = 0; i < modules->NumberOfModules; ++i) {
     const MINIDUMP_MODULE& m = modules->Modules[i];
     if (module_name(dump, m.ModuleNameRva) != exe) continue;
     found_exe = true;
-    EXPECT_GT(m.SizeOfImage, 0u);
+    EXPECT_GT(val(m.SizeOfImage), 0u);
     // The build id, when the linker gave one.
     if (m.CvRecord.DataSize) {
       DWORD sig;

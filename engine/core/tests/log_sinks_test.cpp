@@ -98,6 +98,7 @@ TEST(log_setup, default_line_reaches_the_debugger_output_as_time_channel_text) {
 
 TEST(log_setup, init_log_defaults_installs_prefixes_and_flushes_the_cache) {
   // The process manager: lines logged before the sinks exist come out after.
+  if (!krel::log_manager::instance().caching()) GTEST_SKIP() << "needs a fresh process, as ctest runs each test";
   pipe_fds p;
   port::win32::set_debug_output_fd(p.w);
   KREL_LOG(krel::log_game(), "early " << 42);

@@ -70,6 +70,12 @@ int crash_child(const std::string& tag, void (*body)(), bool dbghelp = true) {
   return status;
 }
 
+// A copy of a field of a packed dump structure (no reference to it).
+template <class T>
+T val(T v) {
+  return v;
+}
+
 std::vector<fs::path> dumps_with(const std::string& tag) {
   std::vector<fs::path> found;
   const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
@@ -129,24 +135,24 @@ TEST(crash_dump, a_fault_leaves_a_readable_dump_beside_the_executable) {
 
   const auto* ex = stream_of<MINIDUMP_EXCEPTION_STREAM>(dump, ExceptionStream);
   ASSERT_NE(ex, nullptr);
-  EXPECT_EQ(ex->ExceptionRecord.ExceptionCode, static_cast<ULONG>(SIGSEGV));
-  EXPECT_EQ(ex->ExceptionRecord.ExceptionAddress, 0x10u);
+  EXPECT_EQ(val(ex->ExceptionRecord.ExceptionCode), static_cast<ULONG>(SIGSEGV));
+  EXPECT_EQ(val(ex->ExceptionRecord.ExceptionAddress), 0x10u);
   const auto* threads = stream_of<MINIDUMP_THREAD_LIST>(dump, ThreadListStream);
   ASSERT_NE(threads, nullptr);
-  ASSERT_EQ(threads->NumberOfThreads, 1u);
-  EXPECT_EQ(threads->Threads[0].ThreadId, ex->ThreadId);
-  EXPECT_EQ(threads->Threads[0].ThreadContext.Rva, ex->ThreadContext.Rva);
-  EXPECT_GT(threads->Threads[0].Stack.Memory.DataSize, 0u);
+  ASSERT_EQ(val(threads->NumberOfThreads), 1u);
+  EXPECT_EQ(val(threads->Threads[0].ThreadId), val(ex->ThreadId));
+  EXPECT_EQ(val(threads->Threads[0].ThreadContext.Rva), val(ex->ThreadContext.Rva));
+  EXPECT_GT(val(threads->Threads[0].Stack.Memory.DataSize), 0u);
   CONTEXT ctx;
   std::memcpy(&ctx, dump.data() + ex->ThreadContext.Rva, sizeof ctx);
   // The registers are the faulting thread's, not the handler's.
-  EXPECT_GE(ctx.Rsp, threads->Threads[0].Stack.StartOfMemoryRange);
+  EXPECT_GE(ctx.Rsp, val(threads->Threads[0].Stack.StartOfMemoryRange));
   const auto* mem = stream_of<MINIDUMP_MEMORY_LIST>(dump, MemoryListStream);
   ASSERT_NE(mem, nullptr);
-  EXPECT_EQ(mem->NumberOfMemoryRanges, 1u);
+  EXPECT_EQ(val(mem->NumberOfMemoryRanges), 1u);
   const auto* modules = stream_of<MINIDUMP_MODULE_LIST>(dump, ModuleListStream);
   ASSERT_NE(modules, nullptr);
-  EXPECT_GT(modules->NumberOfModules, 1u);
+  EXPECT_GT(val(modules->NumberOfModules), 1u);
   EXPECT_NE(stream_of<MINIDUMP_SYSTEM_INFO>(dump, SystemInfoStream), nullptr);
 }
 
@@ -161,7 +167,7 @@ TEST(crash_dump, abort_is_dumped_with_its_signal) {
   fs::remove(dumps[0]);
   const auto* ex = stream_of<MINIDUMP_EXCEPTION_STREAM>(dump, ExceptionStream);
   ASSERT_NE(ex, nullptr);
-  EXPECT_EQ(ex->ExceptionRecord.ExceptionCode, static_cast<ULONG>(SIGABRT));
+  EXPECT_EQ(val(ex->ExceptionRecord.ExceptionCode), static_cast<ULONG>(SIGABRT));
 }
 
 TEST(crash_dump, without_dbghelp_nothing_is_written_and_the_signal_kills) {
