@@ -145,12 +145,12 @@ PHYSFS_Io* make_broken_io(PHYSFS_sint64 length) {
   return io;
 }
 
-void* broken_open_archive(PHYSFS_Io*, const char* name, int for_write, int* claimed) {
+// The archive owns the io it was opened on.
+void* broken_open_archive(PHYSFS_Io* io, const char* name, int for_write, int* claimed) {
   const std::string n = name;
   if (for_write || n.size() < 7 || n.compare(n.size() - 7, 7, ".broken") != 0) return nullptr;
   *claimed = 1;
-  static int token;
-  return &token;
+  return io;
 }
 PHYSFS_EnumerateCallbackResult broken_enumerate(void*, const char*, PHYSFS_EnumerateCallback, const char*, void*) {
   return PHYSFS_ENUM_OK;
@@ -174,7 +174,10 @@ int broken_stat(void*, const char* name, PHYSFS_Stat* st) {
   st->readonly = 1;
   return 1;
 }
-void broken_close(void*) {}
+void broken_close(void* opaque) {
+  auto* io = static_cast<PHYSFS_Io*>(opaque);
+  io->destroy(io);
+}
 
 // Mended: a failed read (-1) or an unknown length (-1) used to give a
 // reversed range or a huge allocation.
