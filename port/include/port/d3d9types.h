@@ -4,9 +4,11 @@
 #include "port/win32/types.h"
 #include "port/d3d9/math_types.h"
 
+#ifndef MAKEFOURCC
 #define MAKEFOURCC(ch0, ch1, ch2, ch3)                                                              \
   (static_cast<DWORD>(static_cast<BYTE>(ch0)) | (static_cast<DWORD>(static_cast<BYTE>(ch1)) << 8) | \
    (static_cast<DWORD>(static_cast<BYTE>(ch2)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(ch3)) << 24))
+#endif
 
 enum D3DFORMAT : DWORD {
   D3DFMT_UNKNOWN = 0,
