@@ -263,7 +263,6 @@ bool ensure_sdl_video() {
   failed = true;
   // Quitting is the program's decision, made through WM_CLOSE.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers without a screen; those count as a display
   // only when asked for by name (SDL_VIDEODRIVER, as headless GL tests do).
