@@ -170,8 +170,15 @@ struct parser {
     return true;
   }
 
+  int nesting = 0;
   bool number_list(std::vector<float>& v) {
     // { a, b, { c, d } } or a single number, true/false, or type(a, b, ...)
+    if (nesting > 16) return fail("initial value nested too deeply");
+    struct leave {
+      int& n;
+      ~leave() { --n; }
+    } guard{++nesting};
+    if (v.size() > 65536) return fail("initial value too long");
     if (accept("{")) {
       while (!is("}")) {
         if (!number_list(v)) return false;

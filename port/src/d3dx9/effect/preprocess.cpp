@@ -18,6 +18,8 @@ namespace {
 
 constexpr int max_include_depth = 32;
 constexpr int max_expansion_depth = 64;
+constexpr std::size_t max_expanded_line = 1 << 20;
+constexpr int max_expression_depth = 200;
 
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -95,6 +97,7 @@ struct state {
           if (!expand(it->second, sub, active, depth + 1)) return false;
           active.erase(name);
           result += sub;
+          if (result.size() > max_expanded_line) return fail("macro expansion too large");
         } else {
           result += name;
         }
@@ -132,8 +135,18 @@ struct state {
       }
       return false;
     }
+    int depth = 0;
     long long primary() {
       ws();
+      if (++depth > max_expression_depth) {
+        ok = false;
+        p = t.size();
+        return 0;
+      }
+      struct leave {
+        int& d;
+        ~leave() { --d; }
+      } guard{depth};
       if (eat("(")) {
         long long v = cond();
         if (!eat(")")) ok = false;
