@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -288,15 +289,22 @@ TEST_F(dsound_test, cursor_follows_the_card_at_the_real_rate) {
   auto start = std::chrono::steady_clock::now();
   a->Play(0, 0, DSBPLAY_LOOPING);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  DWORD p1 = 0, p2 = 0;
+  DWORD p1 = 0;
   a->GetCurrentPosition(&p1, nullptr);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  a->GetCurrentPosition(&p2, nullptr);
   double played = p1 / 2.0 / rate;
   EXPECT_GT(played, seconds * 0.5);
   EXPECT_LT(played, seconds * 1.5 + 0.05);
-  EXPECT_GT(p2, p1);  // finer than one pull of the card
+  // Between two pulls of the card (1024 frames) the cursor still moves.
+  DWORD smallest_step = 0xFFFFFFFF, last = p1;
+  for (int i = 0; i < 200 && smallest_step >= 2048; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DWORD p = 0;
+    a->GetCurrentPosition(&p, nullptr);
+    if (p > last) smallest_step = std::min(smallest_step, p - last);
+    last = p;
+  }
+  EXPECT_LT(smallest_step, 2048u);
   a->Stop();
   std::vector<float> captured;
   port::dsound::take_capture(ds, &captured);
