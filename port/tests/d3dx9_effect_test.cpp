@@ -2,6 +2,7 @@
 // includes through the handler, compile errors, technique choice, drawing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -265,5 +266,27 @@ TEST_F(d3dx9_effect, macros_reach_the_effect_and_its_glsl) {
   e->End();
   device->EndScene();
   EXPECT_EQ(pixel(1, 1), 0xFF00FF00u);
+  e->Release();
+}
+
+// The reference's complete example compiles, with its include supplied.
+TEST_F(d3dx9_effect, the_documented_example_compiles) {
+  std::ifstream f(KREL_SOURCE_DIR "/docs/effects.md");
+  std::string line, text;
+  bool in_example = false;
+  while (std::getline(f, line)) {
+    if (line == "## A complete example") in_example = true;
+    else if (in_example && line.rfind("The program sets", 0) == 0) break;
+    else if (in_example && line.rfind("    ", 0) == 0) text += line.substr(4) + "\n";
+    else if (in_example && line.empty()) text += "\n";
+  }
+  ASSERT_NE(text.find("technique transparent"), std::string::npos);
+  map_include inc;
+  inc.files["common/lighting.fxh"] =
+      "float3 light_dir = {0, -1, 0};\nglsl { vec3 light(vec3 n) { return vec3(max(dot(n, -light_dir), 0.2)); } }\n";
+  std::string err;
+  ID3DXEffect* e = compile(text, &err, nullptr, &inc);
+  ASSERT_NE(e, nullptr) << err;
+  EXPECT_NE(e->GetTechniqueByName("transparent"), nullptr);
   e->Release();
 }
