@@ -61,7 +61,13 @@ void apply_geometry(window_object* w) {
   const Uint32 flags = SDL_GetWindowFlags(w->sdl);
   const bool desktop_full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   const bool exclusive_full = (flags & SDL_WINDOW_FULLSCREEN) && !desktop_full;
-  if (exclusive_full) return;  // the Direct3D layer runs an exclusive mode
+  if (exclusive_full) {
+    // The Direct3D layer runs an exclusive mode; SDL keeps this as the
+    // windowed geometry to return to when the mode ends.
+    SDL_SetWindowSize(w->sdl, w->width > 0 ? w->width : 1, w->height > 0 ? w->height : 1);
+    SDL_SetWindowPosition(w->sdl, w->x, w->y);
+    return;
+  }
   if (covers) {
     if (!desktop_full) SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
