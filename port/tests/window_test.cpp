@@ -262,6 +262,24 @@ TEST_F(window_test, keys_become_key_messages_and_their_text_comes_with_the_press
   EXPECT_TRUE(static_cast<DWORD>(keys[2].lparam) & 0x80000000u);
 }
 
+TEST_F(window_test, a_press_without_text_is_a_dead_key_and_a_posted_press_uses_the_key_state) {
+  ShowWindow(hwnd, SW_SHOW);
+  pump();
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.windowID = sdl_id();
+  down.key.state = SDL_PRESSED;
+  down.key.keysym.scancode = SDL_SCANCODE_LEFTBRACKET;
+  down.key.keysym.sym = SDLK_LEFTBRACKET;
+  SDL_PushEvent(&down);  // no text follows: the layout made it a dead key
+  typed = L"unset";
+  pump();
+  EXPECT_EQ(typed, L"");
+  PostMessageW(hwnd, WM_KEYDOWN, 'B', 0);
+  pump();
+  EXPECT_EQ(typed, L"b");
+}
+
 TEST_F(window_test, double_clicks_need_the_class_style) {
   ShowWindow(hwnd, SW_SHOW);
   pump();

@@ -217,7 +217,7 @@ void set_key_down(int vk, bool down) {
 
 void set_key_dispatch_text(int vk, const std::wstring* text) {
   current_text.vk = vk;
-  current_text.known = vk != 0;
+  current_text.known = vk != 0 && text != nullptr;
   current_text.text = text ? *text : std::wstring();
 }
 

@@ -137,8 +137,12 @@ void translate_key(const SDL_KeyboardEvent& e) {
   if (!down) lparam |= 1u << 31;
   post(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(lparam), e.timestamp);
   if (down) {
+    // Every press from the window system gets an entry, so that a press
+    // without text (a dead key) is told apart from a press posted by hand.
     last_key_press = {e.timestamp, static_cast<WPARAM>(vk)};
     last_key_press_open = true;
+    if (key_texts().size() > 64) key_texts().erase(key_texts().begin());
+    key_texts()[last_key_press];
   } else {
     last_key_press_open = false;
   }
@@ -147,12 +151,14 @@ void translate_key(const SDL_KeyboardEvent& e) {
 void translate_text(const SDL_TextInputEvent& e) {
   std::wstring text = utf8_to_utf16(e.text);
   if (text.empty()) return;
-  if (last_key_press_open && !key_texts().count(last_key_press)) {
-    // TranslateMessage turns the press into these characters.
-    if (key_texts().size() > 64) key_texts().erase(key_texts().begin());
-    key_texts()[last_key_press] = text;
-    last_key_press_open = false;
-    return;
+  if (last_key_press_open) {
+    auto it = key_texts().find(last_key_press);
+    if (it != key_texts().end() && it->second.empty()) {
+      // TranslateMessage turns the press into these characters.
+      it->second = text;
+      last_key_press_open = false;
+      return;
+    }
   }
   auto* w = target_window(e.windowID);
   if (!w) return;
@@ -371,7 +377,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   auto it = port::win32::key_texts().find({msg->time, msg->wParam});
-  if (it == port::win32::key_texts().end()) return FALSE;
+  if (it == port::win32::key_texts().end() || it->second.empty()) return FALSE;
   auto* w = port::win32::window_from_quiet(msg->hwnd);
   if (!w) return FALSE;
   const UINT char_message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
