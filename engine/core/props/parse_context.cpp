@@ -96,12 +96,50 @@ void parse_context::close_array() { pending_.kind = pending_kind::array; }
 
 void parse_context::set_base_path(const wchar_t* first, const wchar_t* last) { base_path_.assign(first, last); }
 
-void parse_context::open_composite() {
+namespace {
+
+// Values in the composite, counting stops once past limit.
+std::size_t count_values(const props_composite& c, std::size_t limit);
+
+std::size_t count_values(const props_value& v, std::size_t limit) {
+  if (const props_composite* c = v.composite()) return 1 + count_values(*c, limit);
+  std::size_t n = 1;
+  if (const props_array* a = v.array()) {
+    for (const props_value& e : *a) {
+      if (n > limit) break;
+      n += count_values(e, limit - n);
+    }
+  }
+  return n;
+}
+
+std::size_t count_values(const props_composite& c, std::size_t limit) {
+  std::size_t n = 0;
+  for (const auto& entry : c) {
+    if (n > limit) break;
+    n += count_values(entry.second, limit - n);
+  }
+  return n;
+}
+
+}  // namespace
+
+void parse_context::open_composite(const wchar_t* pos) {
   auto fresh = std::make_unique<props_composite>();
   if (!base_path_.empty()) {
     // Copied before it is stored: the base may be the enclosing composite
     // or the very value this statement replaces.
-    if (const props_composite* base = props_find_path(root_, base_path_)) *fresh = *base;
+    if (const props_composite* base = props_find_path(root_, base_path_)) {
+      const std::size_t budget = max_copied_values - copied_values_;
+      const std::size_t size = count_values(*base, budget);
+      if (size > budget) {
+        copied_values_ = max_copied_values;
+        report_error(pos, "base path copies too much");
+      } else {
+        copied_values_ += size;
+        *fresh = *base;
+      }
+    }
   }
   props_composite* raw = fresh.get();
   props_composite& container = *scopes_.back().composite;
@@ -142,8 +180,16 @@ void parse_context::assign_value() {
 void parse_context::report_error(const wchar_t* pos, const char* message) {
   ++error_count_;
   pending_.kind = pending_kind::none;
+  if (error_count_ > max_error_lines + 1) return;
   pos = std::clamp(pos, text_begin_, text_end_);
-  const auto line = 1 + std::count(text_begin_, pos, L'\n');
+  if (error_count_ == max_error_lines + 1) message = "too many errors";
+  if (line_pos_ == nullptr || pos < line_pos_) {
+    line_pos_ = text_begin_;
+    line_number_ = 1;
+  }
+  line_number_ += static_cast<std::size_t>(std::count(line_pos_, pos, L'\n'));
+  line_pos_ = pos;
+  const std::size_t line = line_number_;
   const wchar_t* eol = std::find(pos, text_end_, L'\n');
   errors_ << to_wide(to_narrow(source_name_)) << L'(' << line << L") : error: " << to_wide(message)
           << L", near: '" << std::wstring_view(pos, static_cast<std::size_t>(eol - pos)) << L"'\n";

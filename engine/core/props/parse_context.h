@@ -27,6 +27,11 @@ class parse_context {
   // Arrays and composites may nest this deep; deeper input is an error
   // rather than a stack overflow in the recursive grammar.
   static constexpr std::size_t max_depth = 200;
+  // A base path may name an enclosing composite, so each copy can double
+  // the tree; past this many copied values a base is an error.
+  static constexpr std::size_t max_copied_values = 1u << 18;
+  // The load fails at the first error; later lines only repeat the cause.
+  static constexpr std::size_t max_error_lines = 100;
 
   parse_context(props_composite& target, const wchar_t* text_begin, const wchar_t* text_end,
                 std::wstring source_name);
@@ -41,7 +46,7 @@ class parse_context {
   void append_element();
   void close_array();
   void set_base_path(const wchar_t* first, const wchar_t* last);
-  void open_composite();
+  void open_composite(const wchar_t* pos);
   void close_composite();
   void assign_value();
 
@@ -83,6 +88,10 @@ class parse_context {
 
   std::wostringstream errors_;
   std::size_t error_count_ = 0;
+  std::size_t copied_values_ = 0;
+  // Where the last error was, to count lines from there.
+  const wchar_t* line_pos_ = nullptr;
+  std::size_t line_number_ = 1;
 };
 
 // Backslash escapes of a string token's text: \b \n \r \t, any other

@@ -142,7 +142,7 @@ struct props_rules {
     auto on_element = [&ctx](range_t, range_t) { ctx.append_element(); };
     auto on_array_close = [&ctx](range_t, range_t) { ctx.close_array(); };
     auto on_base_path = [&ctx](range_t f, range_t l) { ctx.set_base_path(f, l); };
-    auto on_open = [&ctx](range_t, range_t) { ctx.open_composite(); };
+    auto on_open = [&ctx](range_t f, range_t) { ctx.open_composite(f); };
     auto on_close = [&ctx](range_t, range_t) { ctx.close_composite(); };
     auto on_assign = [&ctx](range_t, range_t) { ctx.assign_value(); };
 

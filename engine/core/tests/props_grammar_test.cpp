@@ -2,6 +2,7 @@
 // which error line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -171,6 +172,23 @@ TEST(props_grammar, deep_nesting_is_an_error_not_a_crash) {
 
   const std::string fine = "a " + std::string(150, '(') + "1" + std::string(150, ')');
   EXPECT_TRUE(parse_bytes(fine).ok);
+}
+
+TEST(props_grammar, hostile_files_stay_small) {
+  // Every name lacks its value: the first hundred errors are kept.
+  std::string names;
+  for (int i = 0; i < 5000; ++i) names += "a ";
+  const auto r = parse_bytes(names);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), L'\n'), 101);
+  EXPECT_NE(r.errors.find(L"x.sp(1) : error: too many errors, near: '"), std::wstring::npos);
+
+  // Each statement copies x into itself, doubling it.
+  std::string doubling = "x { a 1 } ";
+  for (int i = 0; i < 60; ++i) doubling += "x : x { k" + std::to_string(i) + " : x { } } ";
+  const auto d = parse_bytes(doubling);
+  EXPECT_FALSE(d.ok);
+  EXPECT_NE(d.errors.find(L"error: base path copies too much"), std::wstring::npos);
 }
 
 TEST(props_grammar, byte_order_prefix) {
