@@ -33,7 +33,11 @@ void static_sound_impl::fill() {
     if (bytes <= 0 || bytes > DSBSIZE_MAX) return;
     buffer_ = device_->create_buffer(static_cast<int>(f->nSamplesPerSec), f->wBitsPerSample, static_cast<int>(bytes),
                                      f->nChannels, flags_);
-    if (!buffer_) return;
+    if (!buffer_) {
+      KREL_LOG(log_sound(), "Failed to create a sound buffer: " << f->nSamplesPerSec << " Hz, " << f->wBitsPerSample
+                                                                << " bits, " << f->nChannels << " channels");
+      return;
+    }
   }
   void* region = nullptr;
   DWORD size = 0;

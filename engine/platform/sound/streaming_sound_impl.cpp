@@ -38,6 +38,8 @@ void streaming_sound_impl::start_stream() {
   ring_ = device_->create_buffer(static_cast<int>(f->nSamplesPerSec), f->wBitsPerSample, ring_size_, f->nChannels,
                                  flags_);
   if (!ring_) {
+    KREL_LOG(log_sound(), "Failed to create a stream buffer: " << f->nSamplesPerSec << " Hz, " << f->wBitsPerSample
+                                                               << " bits, " << f->nChannels << " channels");
     ring_size_ = 0;
     return;
   }
