@@ -54,11 +54,15 @@ void streaming_sound_impl::start_stream() {
   write_position_ = got;
   if (got < ring_size_ / 4) end_position_ = got;
 
-  if (!notify_event_) return;
-  timer_ = timeSetEvent(100, 50, reinterpret_cast<LPTIMECALLBACK>(notify_event_), 0,
-                        TIME_PERIODIC | TIME_CALLBACK_EVENT_SET);
+  if (notify_event_) {
+    timer_ = timeSetEvent(100, 50, reinterpret_cast<LPTIMECALLBACK>(notify_event_), 0,
+                          TIME_PERIODIC | TIME_CALLBACK_EVENT_SET);
+    if (!timer_) KREL_LOG(log_sound(), "timeSetEvent failed");
+  }
   if (!timer_) {
-    KREL_LOG(log_sound(), "timeSetEvent failed");
+    // Without refills the looping ring would repeat its first quarter.
+    stop_stream();
+    ring_size_ = 0;
     return;
   }
   quit_ = false;
