@@ -85,7 +85,9 @@ class timer_service {
         if (it->second.due < next->second.due) next = it;
       auto now = clock_type::now();
       if (next->second.due > now) {
-        changed_.wait_until(lock, next->second.due);
+        // A copy: the timer may be killed (and its entry freed) meanwhile.
+        const clock_type::time_point due = next->second.due;
+        changed_.wait_until(lock, due);
         continue;
       }
       timer t = next->second;
