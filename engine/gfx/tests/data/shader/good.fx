@@ -1,0 +1,2 @@
+technique needs_stage_nine { pass p { ColorOp[9] = Disable; } }
+technique usable { pass p { CullMode = None; } }

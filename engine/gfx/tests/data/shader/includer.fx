@@ -1,0 +1,2 @@
+#include "inc/a.fxh"
+technique t { pass p { } }

@@ -1,0 +1,2 @@
+#include "inc/absent.fxh"
+technique t { pass p { } }

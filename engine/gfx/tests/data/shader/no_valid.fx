@@ -1,0 +1,1 @@
+technique needs_stage_nine { pass p { ColorOp[9] = Disable; } }
