@@ -1,0 +1,15 @@
+#pragma once
+// What the generator makes.
+#include "writers.h"
+
+namespace content_gen {
+
+image checker_image(int size);
+image brushed_metal_image(int size);
+image stone_image(int size);
+image sky_face(int face, int size);
+
+mesh box_mesh(float sx, float sy, float sz);
+mesh sphere_mesh(float radius, int slices, int stacks);
+
+}  // namespace content_gen
