@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/data/data_blob.h"
+#include "engine/core/log/log.h"
 #include "engine/core/props/props_loader.h"
 #include "engine/core/props/props_reader.h"
 
@@ -30,6 +31,12 @@ std::size_t walk(const krel::props::props_value& v, int depth) {
 }
 
 }  // namespace
+
+// Every failed load writes its error lines to the log; keep the channels off.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  krel::set_log_level("*", static_cast<std::uint32_t>(-1));
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   krel::memory_blob normalised(L"fuzz.sp", data, data + size);
