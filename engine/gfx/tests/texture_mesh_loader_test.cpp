@@ -163,3 +163,33 @@ TEST_F(loader_device_test, the_flip_brings_the_adjacency_along) {
   EXPECT_EQ(m->OptimizeInplace(opt, adjacency.data(), nullptr, nullptr, nullptr), S_OK);
   m->Release();
 }
+
+// The textures and meshes the content tool ships load without falling back.
+TEST_F(loader_device_test, the_shipped_textures_and_meshes_load) {
+  const std::string data = KREL_RUN_DIR "/data";
+  if (!PHYSFS_exists("texture/checker.png") && PHYSFS_mount(data.c_str(), nullptr, 1) == 0)
+    GTEST_SKIP() << "no generated content in " << data;
+  if (!PHYSFS_exists("texture/checker.png")) GTEST_SKIP() << "no generated content in " << data;
+  krel::texture_loader textures(dx, L"texture/", L".tga:.png:.dds");
+  for (const wchar_t* name : {L"checker", L"brushed", L"stone"}) {
+    IDirect3DTexture9* t = textures.load(name, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->GetLevelCount(), 1u) << krel::to_narrow(name);
+    t->Release();
+  }
+  krel::cube_texture_loader cubes(dx, L"cube_texture/", L".dds");
+  IDirect3DCubeTexture9* sky = cubes.load(L"sky", 0);
+  ASSERT_NE(sky, nullptr);
+  sky->Release();
+  krel::static_mesh_loader meshes(dx, L"mesh/");
+  for (const wchar_t* name : {L"unit_box", L"ball", L"brick"}) {
+    ID3DXMesh* m = meshes.load(name, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m->GetNumFaces(), 64u) << krel::to_narrow(name);  // not the error mesh
+    m->Release();
+  }
+  EXPECT_FALSE(logs.has("resource", "Returning err_texture"));
+  EXPECT_FALSE(logs.has("resource", "creating error-mesh"));
+  EXPECT_FALSE(logs.has("resource", "Failed to optimize mesh"));
+  PHYSFS_unmount(data.c_str());
+}
