@@ -21,7 +21,9 @@ class loader_device_test : public ::testing::Test {
  protected:
   static constexpr int size = 32;
   void SetUp() override {
-    if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
+    if (!PHYSFS_isInit()) {
+      ASSERT_NE(PHYSFS_init(nullptr), 0);
+    }
     ASSERT_NE(PHYSFS_mount(data_.c_str(), nullptr, 1), 0);
     ASSERT_NE(PHYSFS_mount(shader_.c_str(), nullptr, 1), 0);
     saved_openers_ = krel::file_openers();
