@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/com_holder.h"
 #include "engine/core/command_line.h"
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
@@ -15,6 +17,8 @@
 #include "engine/core/paths.h"
 #include "engine/core/string_table.h"
 #include "engine/platform/crash_dump.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device_factory.h"
 #include "engine/platform/main_window.h"
 #include "game/app/default_window_size.h"
 #include "game/startup/dispatch_guard.h"
@@ -136,12 +140,21 @@ void run_game(HINSTANCE instance) {
 
   // 21. "window" overrides a saved full-screen setting.
   const bool fullscreen_switch = switches.has(L"fullscreen");
-  (void)fullscreen_switch;
   if (switches.has(L"window")) state.fullscreen = false;
 
-  // 23. Window size: the desktop when full screen, else the default size, centred.
-  const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
-  const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
+  // 22. Direct3D and its device factory.
+  com_holder<IDirect3D9> direct3d(Direct3DCreate9(D3D_SDK_VERSION));
+  if (!direct3d) throw_runtime_error(string_table_get(L"err_cannot_create_direct3d9"));
+  auto factory = std::make_unique<dx9_device_factory>(direct3d.get());
+  {
+    std::ostringstream mode;
+    format_display_mode(mode, factory->desktop_mode);
+    KREL_LOG(log_debug(), "desktop video mode: " << mode.str());
+  }
+
+  // 23. Window size: the desktop mode when full screen, else the default size, centred.
+  const int desktop_width = static_cast<int>(factory->desktop_mode.Width);
+  const int desktop_height = static_cast<int>(factory->desktop_mode.Height);
   const window_size defaults = default_window_size(desktop_width, desktop_height);
   window_size size = defaults;
   int x = 0, y = 0;
@@ -173,6 +186,24 @@ void run_game(HINSTANCE instance) {
   // 26. The sound outputs.
   auto sound = std::make_unique<startup_sound>();
 
+  // 27. Device set-up: windowed, or full screen at the desktop rate, at any
+  // rate, and windowed after all when the adapter has no such mode.
+  factory->allow_mixed = true;
+  factory->select_behaviour_flags();
+  if (!state.fullscreen && !fullscreen_switch) {
+    factory->setup_windowed();
+  } else if (!factory->setup_fullscreen(size.width, size.height, static_cast<int>(factory->desktop_mode.RefreshRate)) &&
+             !factory->setup_fullscreen(size.width, size.height, -1)) {
+    factory->setup_windowed();
+    window.set_client_size(size.width, size.height);
+  }
+  factory->select_depth_stencil();
+
+  // 28. The device, and the dx9_device that runs its loss protocol.
+  com_holder<IDirect3DDevice9> device(factory->create_device(window.hwnd));
+  if (!device) throw_runtime_error(string_table_get(L"err_cannot_create_direct3ddevice"));
+  auto dx_device = std::make_unique<dx9_device>(device.get(), factory.get());
+
   // 29. The sound device, with the saved volumes as its offsets.
   sound->open(window.hwnd, state);
 
@@ -185,8 +216,15 @@ void run_game(HINSTANCE instance) {
   // 33. config.stream.
   save_state_file(state, options.config_path);
 
-  // Shutdown 4. The sound outputs and every device made for them.
+  // Shutdown 2. The Direct3D device, then Direct3D.
+  device.reset();
+  direct3d.reset();
+
+  // Shutdown 4. The dx9_device, the sound outputs and every device made for
+  // them, the device factory.
+  dx_device.reset();
   sound.reset();
+  factory.reset();
 
   // Shutdown 5. The window and its class.
   window_lifetime.destroy();

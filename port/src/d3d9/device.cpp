@@ -72,7 +72,14 @@ HRESULT device_impl::create(direct3d_impl* d3d, SDL_Window* window, HWND hwnd, D
   return D3D_OK;
 }
 
+bool device_impl::window_gone() {
+  if (!hwnd_ || port::win32::sdl_window(hwnd_)) return false;
+  if (gl::context_usable()) gl::set_context_usable(false);
+  return true;
+}
+
 device_impl::~device_impl() {
+  window_gone();
   if (watcher_ >= 0) port::win32::remove_sdl_event_watcher(watcher_);
   if (recording_) {
     delete recording_;
@@ -141,6 +148,7 @@ void device_impl::on_sdl_event(const SDL_Event& e) {
 }
 
 HRESULT device_impl::TestCooperativeLevel() {
+  if (window_gone()) return D3DERR_DEVICELOST;
   switch (loss_) {
     case loss_state::working:
       return D3D_OK;
@@ -274,6 +282,7 @@ void device_impl::unbind_all() {
 
 HRESULT device_impl::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (!parameters) return D3DERR_INVALIDCALL;
+  if (window_gone()) return D3DERR_DEVICELOST;
   if (loss_ == loss_state::lost && (forced_loss_ || (!params_.Windowed && (focus_lost_ || minimised_))))
     return D3DERR_DEVICELOST;
   if (parameters->MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
@@ -318,7 +327,7 @@ HRESULT device_impl::Reset(D3DPRESENT_PARAMETERS* parameters) {
 }
 
 HRESULT device_impl::Present(const RECT*, const RECT*, HWND, const void*) {
-  if (loss_ != loss_state::working) return D3DERR_DEVICELOST;
+  if (loss_ != loss_state::working || window_gone()) return D3DERR_DEVICELOST;
   if (in_scene_) return D3DERR_INVALIDCALL;
   renderer_->present(back_buffer_->image());
   return D3D_OK;

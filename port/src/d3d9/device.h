@@ -163,7 +163,9 @@ class device_impl final : public IDirect3DDevice9 {
   void apply_window_mode();
   void on_sdl_event(const SDL_Event& e);
   HRESULT draw(const gl::draw_call& call);
-  bool check_streams(UINT vertices_needed) const;
+  // True (and GL left alone from then on) once the window the device was
+  // made on is destroyed.
+  bool window_gone();
 
   ULONG refs_ = 1;
   direct3d_impl* d3d_ = nullptr;

@@ -12,6 +12,13 @@
 namespace port::d3d9::gl {
 
 namespace {
+bool usable = true;
+}  // namespace
+
+bool context_usable() { return usable; }
+void set_context_usable(bool u) { usable = u; }
+
+namespace {
 // Uploads go through a unit and binding points the draw code never uses,
 // so they do not disturb what the renderer has bound.
 constexpr GLenum upload_unit = GL_TEXTURE0 + 31;
@@ -49,13 +56,17 @@ struct read_framebuffer {
 
 buffer::buffer(bool index_buffer, std::size_t size, bool dynamic)
     : size_(size), index_(index_buffer), dynamic_(dynamic) {
+  if (!usable) return;
   glGenBuffers(1, &name_);
   orphan();
 }
 
-buffer::~buffer() { glDeleteBuffers(1, &name_); }
+buffer::~buffer() {
+  if (usable) glDeleteBuffers(1, &name_);
+}
 
 void buffer::orphan() {
+  if (!usable) return;
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(size_, 1)), nullptr,
                dynamic_ ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -63,7 +74,7 @@ void buffer::orphan() {
 }
 
 void buffer::upload(std::size_t offset, std::size_t size, const void* data) {
-  if (size == 0 || offset >= size_) return;
+  if (!usable || size == 0 || offset >= size_) return;
   size = std::min(size, size_ - offset);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
@@ -73,6 +84,7 @@ texture::texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cu
     : format_(format), width_(width), height_(height), levels_(levels), cube_(cube) {
   const gl_format* f = find_gl_format(format);
   const format_desc* fd = find_format(format);
+  if (!usable) return;
   glGenTextures(1, &name_);
   const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   glActiveTexture(upload_unit);
@@ -99,9 +111,12 @@ texture::texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cu
   glBindTexture(target, 0);
 }
 
-texture::~texture() { glDeleteTextures(1, &name_); }
+texture::~texture() {
+  if (usable) glDeleteTextures(1, &name_);
+}
 
 void texture::upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, const void* data, UINT pitch) {
+  if (!usable) return;
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -131,6 +146,7 @@ void texture::upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, cons
 }
 
 void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
+  if (!usable) return;
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -154,6 +170,7 @@ void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
 }
 
 void texture::generate_mipmaps() {
+  if (!usable) return;
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   glActiveTexture(upload_unit);
   glBindTexture(target, name_);
@@ -164,6 +181,7 @@ void texture::generate_mipmaps() {
 renderbuffer::renderbuffer(D3DFORMAT format, UINT width, UINT height) {
   const gl_format* f = find_gl_format(format);
   stencil_ = f->stencil;
+  if (!usable) return;
   glGenRenderbuffers(1, &name_);
   glBindRenderbuffer(GL_RENDERBUFFER, name_);
   glRenderbufferStorage(GL_RENDERBUFFER, f->internal_format, static_cast<GLsizei>(width),
@@ -171,12 +189,14 @@ renderbuffer::renderbuffer(D3DFORMAT format, UINT width, UINT height) {
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-renderbuffer::~renderbuffer() { glDeleteRenderbuffers(1, &name_); }
+renderbuffer::~renderbuffer() {
+  if (usable) glDeleteRenderbuffers(1, &name_);
+}
 
 void read_image(const image_ref& image, const RECT& rect, void* data, UINT pitch) {
   const gl_format* f = find_gl_format(image.format);
   const format_desc* fd = find_format(image.format);
-  if (!f || !fd || fd->compressed) return;
+  if (!usable || !f || !fd || fd->compressed) return;
   read_framebuffer fb(image);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / fd->bytes));

@@ -8,6 +8,11 @@
 
 namespace port::d3d9::gl {
 
+// False once the device's window is gone: its context can no longer be made
+// current, so GL objects are left to go with the context.
+bool context_usable();
+void set_context_usable(bool usable);
+
 class buffer {
  public:
   // target: GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER (the binding used for

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "gl_objects.h"
+
 namespace port::d3d9::gl {
 
 gpu_query::gpu_query(bool samples) : samples_(samples) {
@@ -9,6 +11,7 @@ gpu_query::gpu_query(bool samples) : samples_(samples) {
 }
 
 gpu_query::~gpu_query() {
+  if (!context_usable()) return;
   if (query_) glDeleteQueries(1, &query_);
   if (sync_) glDeleteSync(static_cast<GLsync>(sync_));
 }

@@ -155,6 +155,7 @@ unsigned compile_stage(shader_stage stage, const std::string& block, std::string
 }
 
 program_cache::~program_cache() {
+  if (!context_usable()) return;
   for (auto& [key, p] : programs_) glDeleteProgram(p->name);
   for (auto& [key, s] : ff_vertex_) glDeleteShader(s);
   for (auto& [key, s] : ff_pixel_) glDeleteShader(s);
@@ -269,14 +270,14 @@ program* program_cache::get(const device_state& s) {
 void program_cache::forget(const shader_object* shader) {
   for (auto it = programs_.begin(); it != programs_.end();) {
     if (it->second->vs == shader || it->second->ps == shader) {
-      if (it->second->name) glDeleteProgram(it->second->name);
+      if (it->second->name && context_usable()) glDeleteProgram(it->second->name);
       it = programs_.erase(it);
     } else {
       ++it;
     }
   }
   last_ = nullptr;
-  glDeleteShader(shader->gl_shader());
+  if (context_usable()) glDeleteShader(shader->gl_shader());
 }
 
 void program_cache::update_uniforms(program& p, const device_state& s, unsigned, unsigned) {

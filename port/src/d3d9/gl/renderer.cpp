@@ -190,6 +190,12 @@ std::unique_ptr<renderer> renderer::create(SDL_Window* window, std::string* erro
 }
 
 renderer::~renderer() {
+  if (!context_usable()) {
+    programs_.reset();
+    SDL_GL_DeleteContext(context_);
+    set_context_usable(true);  // for the next device
+    return;
+  }
   SDL_GL_MakeCurrent(window_, context_);
   programs_.reset();
   glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
@@ -203,16 +209,22 @@ renderer::~renderer() {
 
 void renderer::drawable_size(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
 
-void renderer::wait_idle() { glFinish(); }
+void renderer::wait_idle() {
+  if (context_usable()) glFinish();
+}
 
 unsigned renderer::compile_shader(shader_stage stage, const std::string& source, std::string* log) {
+  if (!context_usable()) {
+    if (log) *log = "the device's window is gone";
+    return 0;
+  }
   return compile_stage(stage, source, log);
 }
 
 void renderer::forget_shader(const shader_object* shader) {
   programs_->forget(shader);
   current_program_ = 0;
-  glUseProgram(0);
+  if (context_usable()) glUseProgram(0);
 }
 
 void renderer::apply_targets(device_state& s) {
@@ -485,7 +497,7 @@ bool renderer::apply_program(device_state& s) {
 }
 
 void renderer::draw(device_state& s, const draw_call& call) {
-  if (!s.render_target || !s.declaration) return;
+  if (!context_usable() || !s.render_target || !s.declaration) return;
   apply_targets(s);
   apply_viewport(s);
   apply_scissor(s);
@@ -523,7 +535,7 @@ void renderer::draw(device_state& s, const draw_call& call) {
 
 void renderer::clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
                      DWORD stencil) {
-  if (!s.render_target) return;
+  if (!context_usable() || !s.render_target) return;
   apply_targets(s);
   apply_viewport(s);
   GLbitfield mask = 0;
@@ -570,6 +582,7 @@ void renderer::clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD f
 }
 
 void renderer::present(const image_ref& back_buffer) {
+  if (!context_usable()) return;
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
@@ -591,6 +604,7 @@ void renderer::present(const image_ref& back_buffer) {
 }
 
 void renderer::blit(const image_ref& source, const RECT& sr, const image_ref& dest, const RECT& dr, bool linear) {
+  if (!context_usable()) return;
   GLuint fbos[2];
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
@@ -610,6 +624,7 @@ void renderer::blit(const image_ref& source, const RECT& sr, const image_ref& de
 }
 
 void renderer::fill(const image_ref& image, const RECT& r, D3DCOLOR colour) {
+  if (!context_usable()) return;
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
