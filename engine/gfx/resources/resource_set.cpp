@@ -3,6 +3,9 @@
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/effects/effect_loader.h"
+#include "engine/gfx/loaders/static_mesh_loader.h"
+#include "engine/gfx/loaders/texture_loader.h"
 #include "engine/gfx/resources/sound_resource_loader.h"
 #include "engine/platform/sound/sound_loaders.h"
 
@@ -19,13 +22,13 @@ void note_missing_loader(const std::unique_ptr<resource_loader<T>>& loader, cons
 resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::wstring root_in,
                            const resource_folders& folders)
     : device(device_in), audio(audio_in), root(std::move(root_in)) {
-  // Graphics first. Each loader's folder is root + its configured folder:
-  //   effects         root + folders.shader, suffix ".fx"
-  //   static meshes   root + folders.mesh
-  //   textures        root + folders.texture, suffixes ".tga:.png:.dds"
-  //   cube textures   root + folders.cube_texture, suffix ".dds"
-  //   skinned meshes  root + folders.skin_mesh, folders.skin_mesh_options
-  // Loaders not built yet stay null.
+  // Graphics first; each folder is root + the configured folder.
+  effects_loader = std::make_unique<effect_loader>(device, root + folders.shader, L".fx");
+  static_meshes_loader = std::make_unique<static_mesh_loader>(device, root + folders.mesh);
+  textures_loader = std::make_unique<texture_loader>(device, root + folders.texture, L".tga:.png:.dds");
+  cube_textures_loader = std::make_unique<cube_texture_loader>(device, root + folders.cube_texture, L".dds");
+  // Skinned meshes (root + folders.skin_mesh, folders.skin_mesh_options):
+  // no loader in this build yet, so that cache refuses.
 
   effects = std::make_unique<effect_cache>(device, effects_loader.get());
   textures = std::make_unique<texture_cache<IDirect3DTexture9>>(device, textures_loader.get());
@@ -42,13 +45,7 @@ resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::w
   static_sounds = std::make_unique<sound_cache>(L"static sound", static_sounds_loader.get(), &delete_sound);
   streaming_sounds = std::make_unique<sound_cache>(L"streaming sound", streaming_sounds_loader.get(), &delete_sound);
 
-  note_missing_loader(effects_loader, L"effect");
-  note_missing_loader(static_meshes_loader, L"static mesh");
-  note_missing_loader(textures_loader, L"texture");
-  note_missing_loader(cube_textures_loader, L"cube texture");
   note_missing_loader(skin_meshes_loader, L"skinned mesh");
-  note_missing_loader(static_sounds_loader, L"static sound");
-  note_missing_loader(streaming_sounds_loader, L"streaming sound");
 }
 
 resource_set::~resource_set() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/resources/effect_cache.h"
 #include "engine/gfx/resources/resource_cache.h"
 #include "engine/gfx/resources/resource_folders.h"
@@ -53,7 +54,8 @@ class resource_set {
   std::wstring root;
 
   // A null loader is a kind this build cannot load: its cache refuses.
-  std::unique_ptr<resource_loader<ID3DXEffect>> effects_loader;
+  // The application adds its macros to the effect loader.
+  std::unique_ptr<effect_loader> effects_loader;
   std::unique_ptr<resource_loader<ID3DXMesh>> static_meshes_loader;
   std::unique_ptr<resource_loader<IDirect3DTexture9>> textures_loader;
   std::unique_ptr<resource_loader<IDirect3DCubeTexture9>> cube_textures_loader;

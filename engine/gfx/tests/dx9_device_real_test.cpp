@@ -9,7 +9,7 @@
 
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device_factory.h"
-#include "log_capture.h"
+#include "real_device_fixture.h"
 #include "port/d3d9.h"
 #include "port/d3d9_hooks.h"
 #include "port/win32.h"
@@ -47,53 +47,7 @@ class buffer_owner final : public krel::device_listener {
   IDirect3DDevice9* device_;
 };
 
-class real_device_test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"krel-gfx-device-test";
-    atom = RegisterClassExW(&wc);
-    ASSERT_NE(atom, 0);
-    hwnd = CreateWindowExW(0, L"krel-gfx-device-test", L"device test", WS_CAPTION, 0, 0, 320, 240, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    D3DDISPLAYMODE desktop{};
-    ASSERT_EQ(direct3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferFormat = desktop.Format;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device), D3D_OK);
-    port::d3d9::set_log_hook([this](const std::string& line) { port_lines.push_back(line); });
-  }
-  void TearDown() override {
-    port::d3d9::set_log_hook(nullptr);
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"krel-gfx-device-test", GetModuleHandleW(nullptr));
-  }
-
-  log_capture logs;
-  IDirect3D9* direct3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
-  krel::dx9_device_factory factory;
-  ATOM atom = 0;
-  HWND hwnd = nullptr;
-  std::vector<std::string> port_lines;
-};
+using real_device_test = real_device_fixture;
 
 TEST_F(real_device_test, a_forced_loss_runs_the_whole_protocol_once) {
   krel::dx9_device dx(device, &factory);
