@@ -22,6 +22,7 @@ class resource_handle {
   // between a device loss and the following reset.
   T* get() const { return entry_ != nullptr ? entry_->second : nullptr; }
   T* operator->() const { return get(); }
+  // Only for a handle that leads to an entry.
   const resource_key& key() const { return entry_->first; }
   // True when the handle leads to an entry.
   bool valid() const { return entry_ != nullptr; }
