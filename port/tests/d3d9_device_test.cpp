@@ -267,3 +267,49 @@ TEST(dxerr, names_and_describes_the_layers_codes) {
 }
 
 }  // namespace
+
+namespace {
+
+class d3d9_fullscreen_device : public d3d9_test::device_test {
+ protected:
+  D3DPRESENT_PARAMETERS default_params() override {
+    D3DPRESENT_PARAMETERS p = device_test::default_params();
+    p.Windowed = FALSE;
+    return p;
+  }
+  void window_event(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = what;
+    static_cast<port::d3d9::device_impl*>(dev)->on_sdl_event(e);
+  }
+};
+
+TEST_F(d3d9_fullscreen_device, losing_focus_loses_the_device_until_it_comes_back) {
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  D3DPRESENT_PARAMETERS p = params;
+  EXPECT_EQ(dev->Reset(&p), D3DERR_DEVICELOST);  // not yet
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  ASSERT_EQ(dev->Reset(&p), D3D_OK);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  window_event(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  window_event(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+}
+
+TEST_F(d3d9_device, a_windowed_device_keeps_working_without_focus) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  static_cast<port::d3d9::device_impl*>(dev)->on_sdl_event(e);
+  EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+}
+
+}  // namespace

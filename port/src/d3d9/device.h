@@ -154,6 +154,8 @@ class device_impl final : public IDirect3DDevice9 {
   // The declaration standing for an FVF code, made once per code.
   class vertex_declaration_impl* declaration_for_fvf(DWORD fvf);
   void drop_shader(const class shader_object* shader);
+  // Focus and minimise events of the device's window (from the SDL pump).
+  void on_sdl_event(const SDL_Event& e);
 
  private:
   device_impl() = default;
@@ -161,7 +163,6 @@ class device_impl final : public IDirect3DDevice9 {
   void release_swap_chain();
   void unbind_all();
   void apply_window_mode();
-  void on_sdl_event(const SDL_Event& e);
   HRESULT draw(const gl::draw_call& call);
   // True (and GL left alone from then on) once the window the device was
   // made on is destroyed.
