@@ -20,14 +20,16 @@ HRESULT effect_include::Open(D3DXINCLUDE_TYPE type, LPCSTR file_name, LPCVOID pa
   data_blob_ptr blob = open_data_file(folder + name);
   if (!blob || !blob->is_valid()) return D3DERR_NOTFOUND;
   byte_range range = blob->range();
+  record r{folder + path_folder(name), range, std::move(blob), nullptr};
   LPCVOID key = range.first;
-  // An empty file has no bytes to point at; it still needs a key of its own.
-  static const char empty = 0;
-  if (range.first == range.second) key = &empty;
+  if (range.first == range.second) {
+    r.empty_key = std::make_unique<char>(0);
+    key = r.empty_key.get();
+  }
   if (open_.count(key)) return D3DERR_INVALIDCALL;
   *data = key;
   *bytes = UINT(range.second - range.first);
-  open_[key] = record{folder + path_folder(name), range, std::move(blob)};
+  open_[key] = std::move(r);
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 // base folder for <system> includes), one written in an included file
 // relative to that file's folder.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/data/data_blob.h"
@@ -26,6 +27,7 @@ class effect_include final : public ID3DXInclude {
     std::wstring folder;
     byte_range data;
     data_blob_ptr blob;
+    std::unique_ptr<char> empty_key;  // the key of an empty file, which has no bytes to point at
   };
   std::wstring base_folder_;
   std::map<LPCVOID, record> open_;
