@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,24 @@ TEST_F(window_test, cursor_shows_by_count_and_hides_with_null) {
   SetCursor(arrow);
   DestroyCursor(copy);
   EXPECT_EQ(LoadIconW(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEW(2000)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+TEST_F(window_test, icon_resources_come_from_beside_the_executable) {
+  namespace fs = std::filesystem;
+  const fs::path made = fs::path(KREL_RUN_DIR) / "resources" / "icon" / "2000.png";
+  if (!fs::exists(made)) GTEST_SKIP() << "the icon tool has not run";
+  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "resources" / "icon";
+  fs::create_directories(folder);
+  fs::copy_file(made, folder / "4242.png", fs::copy_options::overwrite_existing);
+  HINSTANCE self = reinterpret_cast<HINSTANCE>(1);
+  HICON icon = LoadIconW(self, MAKEINTRESOURCEW(4242));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIconW(self, MAKEINTRESOURCEW(4242)), icon);  // loaded once
+  SetClassLongPtrW(hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+  EXPECT_EQ(GetClassLongPtrW(hwnd, GCLP_HICON), reinterpret_cast<ULONG_PTR>(icon));
+  fs::remove(folder / "4242.png");
+  EXPECT_EQ(LoadIconW(self, MAKEINTRESOURCEW(4243)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 }
 

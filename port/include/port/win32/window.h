@@ -284,8 +284,10 @@ HWND GetFocus();
 
 int GetSystemMetrics(int index);
 
-// Icons and cursors. There are no icon resources: LoadIconW with an
-// instance finds none and fails with ERROR_RESOURCE_NAME_NOT_FOUND.
+// Icons and cursors. The program's icon resources are PNG files beside the
+// executable, resources/icon/<id>.png; LoadIconW with the instance and
+// MAKEINTRESOURCEW(id) loads one (ERROR_RESOURCE_NAME_NOT_FOUND when absent),
+// and a window shows its class icon (GCLP_HICON).
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HICON CopyIcon(HICON icon);

@@ -117,7 +117,11 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   auto& wc = w->cls->wc;
   ULONG_PTR old = GetClassLongPtrW(hwnd, index);
   switch (index) {
-    case GCLP_HICON: wc.hIcon = reinterpret_cast<HICON>(value); break;
+    case GCLP_HICON:
+      wc.hIcon = reinterpret_cast<HICON>(value);
+      for (auto* other : port::win32::local_windows())
+        if (other->cls == w->cls) port::win32::apply_class_icon(other);
+      break;
     case GCLP_HICONSM: wc.hIconSm = reinterpret_cast<HICON>(value); break;
     case GCLP_HCURSOR: wc.hCursor = reinterpret_cast<HCURSOR>(value); break;
     case GCLP_HBRBACKGROUND: wc.hbrBackground = reinterpret_cast<HBRUSH>(value); break;

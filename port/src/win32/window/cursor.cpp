@@ -1,5 +1,11 @@
 // Cursors and icons. Cursors are the system's own shapes; SetCursor(null)
-// and a negative ShowCursor count hide the pointer.
+// and a negative ShowCursor count hide the pointer. Icon resources are PNG
+// files beside the executable: resources/icon/<id>.png.
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,8 +18,10 @@ namespace port::win32 {
 namespace {
 
 struct icon_object {
-  int shape = 0;  // the IDC_/IDI_ number
+  int shape = 0;  // the IDC_/IDI_ number, or the resource id
   bool shared = false;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // an icon resource's picture
 };
 
 std::set<icon_object*>& icons() {
@@ -44,6 +52,31 @@ HICON shared_shape(int shape) {
   return reinterpret_cast<HICON>(o);
 }
 
+std::filesystem::path module_folder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+icon_object* load_icon_resource(int id) {
+  const auto path = module_folder() / "resources" / "icon" / (std::to_string(id) + ".png");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return nullptr;
+  image.format = PNG_FORMAT_RGBA;
+  if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  auto* o = new icon_object{id, true, static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  o->rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  if (!png_image_finish_read(&image, nullptr, o->rgba.data(), 0, nullptr)) {
+    delete o;
+    return nullptr;
+  }
+  return o;
+}
+
 SDL_SystemCursor sdl_shape(int shape) {
   switch (shape) {
     case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
@@ -55,6 +88,17 @@ SDL_SystemCursor sdl_shape(int shape) {
 }
 
 }  // namespace
+
+void apply_class_icon(window_object* w) {
+  if (!w || !w->sdl || !w->cls) return;
+  auto* o = icon_from(w->cls->wc.hIcon);
+  if (!o || o->rgba.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(o->rgba.data(), o->width, o->height, 32, o->width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(w->sdl, surface);
+  SDL_FreeSurface(surface);
+}
 
 void apply_cursor_state() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -70,9 +114,25 @@ void apply_cursor_state() {
 }  // namespace port::win32
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) {
+  if (!IS_INTRESOURCE(name)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
+  }
+  if (instance) {
+    // The program's own icon resources, loaded once and shared.
+    const int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+    static std::map<int, port::win32::icon_object*> loaded;
+    auto it = loaded.find(id);
+    if (it == loaded.end()) {
+      auto* o = port::win32::load_icon_resource(id);
+      if (!o) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+      }
+      port::win32::icons().insert(o);
+      it = loaded.emplace(id, o).first;
+    }
+    return reinterpret_cast<HICON>(it->second);
   }
   return port::win32::shared_shape(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
 }

@@ -89,6 +89,8 @@ bool x11_key_down(int vk, bool& answered);
 
 // The cursor layer re-applies its state once SDL video exists.
 void apply_cursor_state();
+// Shows the class icon (an icon resource with a picture) on the window.
+void apply_class_icon(window_object* w);
 
 // Answers other processes' "find" and "raise" requests.
 void install_channel_handler();

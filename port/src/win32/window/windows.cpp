@@ -176,6 +176,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
   }
   if (!port::win32::window_from_quiet(hwnd)) return nullptr;
   port::win32::apply_geometry(w);
+  port::win32::apply_class_icon(w);
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
   port::win32::apply_cursor_state();
   return hwnd;
