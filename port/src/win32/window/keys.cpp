@@ -249,7 +249,8 @@ SHORT GetAsyncKeyState(int virtual_key) {
     bool down = port::win32::x11_key_down(virtual_key, answered);
     return answered && down ? static_cast<SHORT>(0x8000) : 0;
   }
-  port::win32::pump_sdl_events();
+  // The state as of the last pump: pumping here would deliver window
+  // messages in the middle of whatever the caller is doing.
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys && (keys[a] || keys[b]); };
   bool is_down;
