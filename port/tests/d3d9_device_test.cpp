@@ -166,6 +166,12 @@ TEST_F(d3d9_device, invalid_calls_are_refused) {
   void* p = nullptr;
   EXPECT_EQ(vb->Lock(8, 16, &p, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
+  // A draw that would read past the buffer's end.
+  dev->SetFVF(D3DFVF_XYZ);
+  dev->SetStreamSource(0, vb, 0, 12);
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3D_OK);
+  dev->SetStreamSource(0, nullptr, 0, 0);
   vb->Release();
   EXPECT_EQ(dev->SetSoftwareVertexProcessing(TRUE), D3DERR_INVALIDCALL);  // not a mixed device
 }

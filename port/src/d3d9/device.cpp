@@ -925,6 +925,21 @@ HRESULT device_impl::draw(const gl::draw_call& call) {
   if (!state_.declaration) return D3DERR_INVALIDCALL;
   if (vertices_for(call.type, 1) == 0) return D3DERR_INVALIDCALL;
   if (call.primitive_count == 0) return D3D_OK;
+  const std::uint64_t count = vertices_for(call.type, call.primitive_count);
+  // Reads past the end of a buffer are refused rather than handed to GL.
+  if (call.indexed && !call.up_indices) {
+    const std::uint64_t index_size = state_.indices->format() == D3DFMT_INDEX32 ? 4 : 2;
+    if ((call.start_index + count) * index_size > state_.indices->storage().size()) return D3DERR_INVALIDCALL;
+  }
+  if (!call.indexed && !call.up_vertices) {
+    for (const D3DVERTEXELEMENT9& e : state_.declaration->elements()) {
+      const stream_source& st = state_.streams[e.Stream];
+      if (!st.buffer) continue;
+      const std::uint64_t end = st.offset + (call.start_vertex + count - 1) * std::uint64_t{st.stride} + e.Offset +
+                                decl_type_size(e.Type);
+      if (end > st.buffer->storage().size()) return D3DERR_INVALIDCALL;
+    }
+  }
   if (loss_ != loss_state::working) return D3D_OK;  // a lost device draws nothing, successfully
   renderer_->draw(state_, call);
   return D3D_OK;
