@@ -3,6 +3,9 @@
 // with and without passes, the technique scope.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/gfx/effects/effect_include.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
@@ -143,4 +146,13 @@ TEST_F(loader_device_test, a_technique_without_passes_draws_nothing_and_begins_n
   }
   EXPECT_EQ(e->GetCurrentTechnique(), e->GetTechniqueByName("empty"));
   e->Release();
+}
+
+// The shipped copy of err_effect (content/shader) is the built-in text.
+TEST(err_effect_source, matches_the_shipped_file) {
+  std::ifstream f(KREL_SOURCE_DIR "/content/shader/err_effect.fx", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  EXPECT_EQ(ss.str(), std::string(krel::err_effect_source));
+  EXPECT_EQ(krel::err_effect_source_size, ss.str().size() + 1);
 }
