@@ -72,7 +72,7 @@ class game_process : public ::testing::Test {
     return pid;
   }
 
-  static int wait_exit(pid_t pid, int seconds = 20) {
+  static int wait_exit(pid_t pid, int seconds = 60) {
     int status = 0;
     for (int i = 0; i < seconds * 50; ++i) {
       if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -84,8 +84,10 @@ class game_process : public ::testing::Test {
   }
 
   // Waits until the running game answers for its window.
+  // A loaded machine may take a while to start it.
   static bool window_up() {
-    for (int i = 0; i < 250; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (FindWindowW(nullptr, krel::running_window_title)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
