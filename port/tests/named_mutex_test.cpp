@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "port/src/win32/kernel/instance_channel.h"
 #include "port/text.h"
 #include "port/win32.h"
 
@@ -44,6 +45,13 @@ TEST(named_mutex_child, run) {
   ::_exit(exists ? 10 : 11);
 }
 
+// Lock files stay after release (removing them would race with a new
+// holder); the tests clear their own names away.
+void remove_lock_file(const std::wstring& name) {
+  const std::string folder = port::win32::instance_folder();
+  if (!folder.empty()) ::unlink((folder + "/" + port::win32::instance_file_stem(name) + ".lock").c_str());
+}
+
 std::wstring unique_name() {
   return L"Global\\port-test-" + std::to_wstring(::getpid()) + L"-{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}";
 }
@@ -67,6 +75,7 @@ TEST(named_mutex, a_second_process_sees_the_name_while_the_first_holds_it) {
 
   CloseHandle(m);
   EXPECT_EQ(run_child(narrow, "check"), 11);  // released with the last handle
+  remove_lock_file(name);
 }
 
 LRESULT CALLBACK plain_proc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcW(h, msg, w, l); }
@@ -85,6 +94,7 @@ TEST(named_mutex, another_process_finds_and_raises_the_holders_window) {
   if (!hwnd) {
     UnregisterClassW(MAKEINTATOM(atom), nullptr);
     CloseHandle(m);
+    remove_lock_file(name);
     GTEST_SKIP() << "no display";
   }
   ShowWindow(hwnd, SW_SHOW);
@@ -109,6 +119,7 @@ TEST(named_mutex, another_process_finds_and_raises_the_holders_window) {
   DestroyWindow(hwnd);
   UnregisterClassW(MAKEINTATOM(atom), nullptr);
   CloseHandle(m);
+  remove_lock_file(name);
 }
 
 }  // namespace
