@@ -46,7 +46,9 @@ using resource_set_device_test = real_device_fixture;
 // Missing content gives each loader's error resource, so every letter
 // leaves one entry in exactly its own cache.
 TEST_F(resource_set_device_test, each_kind_letter_reaches_its_cache) {
-  if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);  // nothing mounted: every file is missing
+  if (!PHYSFS_isInit()) {  // nothing mounted: every file is missing
+    ASSERT_NE(PHYSFS_init(nullptr), 0);
+  }
   krel::dx9_device dx(device, &factory);
   krel::resource_folders folders;
   folders.mesh = L"mesh/";
