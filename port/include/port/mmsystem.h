@@ -78,7 +78,9 @@ constexpr FOURCC mmio_fourcc(char a, char b, char c, char d) {
          (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 #define mmioFOURCC(a, b, c, d) mmio_fourcc((a), (b), (c), (d))
+#ifndef MAKEFOURCC
 #define MAKEFOURCC(a, b, c, d) mmio_fourcc((a), (b), (c), (d))
+#endif
 constexpr FOURCC FOURCC_RIFF = mmio_fourcc('R', 'I', 'F', 'F');
 constexpr FOURCC FOURCC_LIST = mmio_fourcc('L', 'I', 'S', 'T');
 constexpr FOURCC FOURCC_DOS = mmio_fourcc('D', 'O', 'S', ' ');
