@@ -384,3 +384,84 @@ TEST_F(d3d9_pixels, vertex_and_index_buffers_draw_with_base_vertex) {
 }
 
 }  // namespace
+
+namespace {
+
+class d3d9_resources : public d3d9_test::device_test {};
+
+// The quad batch's pattern: a discard lock for the first run, then
+// no-overwrite appends behind it; every run keeps what it was drawn with.
+TEST_F(d3d9_resources, discard_and_no_overwrite_locks_keep_earlier_runs) {
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(8 * sizeof(tl_vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                    &vb, nullptr),
+            D3D_OK);
+  dev->SetFVF(tl_fvf);
+  dev->SetStreamSource(0, vb, 0, sizeof(tl_vertex));
+  auto quad = [](tl_vertex* v, float x, DWORD c) {
+    v[0] = {x, 0, 0.5f, 1, c};
+    v[1] = {x + 8, 0, 0.5f, 1, c};
+    v[2] = {x + 8, 8, 0.5f, 1, c};
+    v[3] = {x, 8, 0.5f, 1, c};
+  };
+  void* p = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), D3D_OK);
+  quad(static_cast<tl_vertex*>(p), 0, 0xFFFF0000);
+  vb->Unlock();
+  dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+  ASSERT_EQ(vb->Lock(4 * sizeof(tl_vertex), 4 * sizeof(tl_vertex), &p, D3DLOCK_NOOVERWRITE), D3D_OK);
+  quad(static_cast<tl_vertex*>(p), 10, 0xFF00FF00);
+  vb->Unlock();
+  dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 4, 2);
+  ASSERT_EQ(vb->Lock(0, 0, &p, D3DLOCK_DISCARD), D3D_OK);
+  quad(static_cast<tl_vertex*>(p), 20, 0xFF0000FF);
+  vb->Unlock();
+  dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+  const auto px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 4, 4), 0xFF0000u);
+  EXPECT_EQ(rgb_at(px, 14, 4), 0x00FF00u);
+  EXPECT_EQ(rgb_at(px, 24, 4), 0x0000FFu);
+  dev->SetStreamSource(0, nullptr, 0, 0);
+  vb->Release();
+}
+
+// Cube faces in D3D order (+X, -X, +Y, -Y, +Z, -Z), sampled by direction.
+TEST_F(d3d9_resources, cube_faces_sample_by_direction) {
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(dev->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+  const DWORD colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  for (int f = 0; f < 6; ++f) {
+    D3DLOCKED_RECT r{};
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &r, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) reinterpret_cast<DWORD*>(static_cast<char*>(r.pBits) + y * r.Pitch)[x] = colours[f];
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
+  }
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetTexture(0, cube);
+  struct cv {
+    float x, y, z, rhw;
+    float u, v, w;
+  };
+  const float dirs[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+  for (int f = 0; f < 6; ++f) {
+    const float x = 2.0f + 8.0f * static_cast<float>(f);
+    const float* d = dirs[f];
+    const cv q[4] = {{x, 2, 0.5f, 1, d[0], d[1], d[2]}, {x + 6, 2, 0.5f, 1, d[0], d[1], d[2]},
+                     {x + 6, 8, 0.5f, 1, d[0], d[1], d[2]}, {x, 8, 0.5f, 1, d[0], d[1], d[2]}};
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(cv)), D3D_OK);
+  }
+  const auto px = read_back_buffer();
+  for (int f = 0; f < 6; ++f)
+    EXPECT_EQ(rgb_at(px, 5 + 8 * static_cast<UINT>(f), 5), colours[f] & 0xFFFFFF) << "face " << f;
+  dev->SetTexture(0, nullptr);
+  cube->Release();
+}
+
+}  // namespace
