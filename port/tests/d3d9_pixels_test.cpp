@@ -465,3 +465,58 @@ TEST_F(d3d9_resources, cube_faces_sample_by_direction) {
 }
 
 }  // namespace
+
+namespace {
+
+struct sampler_case {
+  const char* name;
+  DWORD address, filter;
+  DWORD expected_left, expected_right;  // at u = 0.25 and u = 1.75 of a quad spanning u 0..2
+};
+
+class d3d9_samplers : public d3d9_test::device_test, public ::testing::WithParamInterface<sampler_case> {};
+
+// A 2x1 texture, red then blue, across a quad with u from 0 to 2.
+TEST_P(d3d9_samplers, address_and_filter_modes) {
+  const sampler_case c = GetParam();
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  D3DLOCKED_RECT r{};
+  tex->LockRect(0, &r, nullptr, 0);
+  static_cast<DWORD*>(r.pBits)[0] = 0xFFFF0000;
+  static_cast<DWORD*>(r.pBits)[1] = 0xFF0000FF;
+  tex->UnlockRect(0);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetTexture(0, tex);
+  dev->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+  dev->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
+  dev->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
+  struct tv {
+    float x, y, z, rhw;
+    float u, v;
+  };
+  const tv q[4] = {{0, 0, 0.5f, 1, 0, 0.5f}, {64, 0, 0.5f, 1, 2, 0.5f}, {64, 8, 0.5f, 1, 2, 0.5f}, {0, 8, 0.5f, 1, 0, 0.5f}};
+  dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+  ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(tv)), D3D_OK);
+  const auto px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 8, 4), c.expected_left) << c.name;
+  EXPECT_EQ(rgb_at(px, 56, 4), c.expected_right) << c.name;
+  dev->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    modes, d3d9_samplers,
+    ::testing::Values(
+        // u 0.25 is the red texel's centre; u 1.75 wraps to 0.75 (blue) or
+        // clamps to the blue edge texel.
+        sampler_case{"wrap_point", D3DTADDRESS_WRAP, D3DTEXF_POINT, 0xFF0000, 0x0000FF},
+        sampler_case{"clamp_point", D3DTADDRESS_CLAMP, D3DTEXF_POINT, 0xFF0000, 0x0000FF},
+        sampler_case{"mirror_point", D3DTADDRESS_MIRROR, D3DTEXF_POINT, 0xFF0000, 0xFF0000},
+        sampler_case{"border_point", D3DTADDRESS_BORDER, D3DTEXF_POINT, 0xFF0000, 0x000000},
+        sampler_case{"clamp_linear", D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, 0xFF0000, 0x0000FF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
