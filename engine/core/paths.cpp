@@ -96,11 +96,15 @@ bool create_directories(const std::wstring& path) {
   return make();
 }
 
-bool vfs_exists(const std::wstring& path) { return PHYSFS_exists(to_narrow(path).c_str()) != 0; }
+// Asking before the file system is up finds nothing rather than crashing.
+bool vfs_exists(const std::wstring& path) {
+  return PHYSFS_isInit() && PHYSFS_exists(to_narrow(path).c_str()) != 0;
+}
 
 bool vfs_not_directory(const std::wstring& path) {
   // PHYSFS_stat is the current form of PHYSFS_isDirectory.
   PHYSFS_Stat st{};
+  if (!PHYSFS_isInit()) return true;
   if (PHYSFS_stat(to_narrow(path).c_str(), &st) == 0) return true;
   return st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }

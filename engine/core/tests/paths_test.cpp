@@ -147,3 +147,9 @@ TEST_F(paths_on_disk, archive_file_system_tests) {
 }
 
 }  // namespace
+
+TEST(paths, archive_queries_before_the_file_system_is_up) {
+  if (PHYSFS_isInit()) GTEST_SKIP() << "the file system is already up in this process";
+  EXPECT_FALSE(krel::vfs_exists(L"config/lang.sp"));
+  EXPECT_TRUE(krel::vfs_not_directory(L"config"));
+}
