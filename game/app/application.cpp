@@ -1,0 +1,353 @@
+#include "game/app/application.h"
+
+#include <ios>
+
+#include "engine/core/log/log.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device_factory.h"
+#include "engine/gfx/resources/loading_finished.h"
+#include "engine/gfx/resources/resource_set.h"
+#include "game/app/default_window_size.h"
+#include "game/app/input_rules.h"
+#include "game/state/state_file.h"
+
+namespace krel {
+namespace {
+
+constexpr D3DCOLOR loading_colour = 0xFFFFFFFFu;
+
+// Turns the folded mouse input into calls on the current screen.
+class screen_mouse_sink : public mouse_fold_sink {
+ public:
+  explicit screen_mouse_sink(screen* s) : screen_(s) {}
+  void button_changed(int button, int down) override {
+    if (screen_) screen_->mouse_button(button, down);
+    // The debug camera's drag begins (right button, or left with Ctrl) and
+    // ends here once cameras exist.
+  }
+  void moved(int dx, int dy, const mouse_state&) override {
+    // The debug camera follows the running totals here once cameras exist.
+    if (screen_) screen_->mouse_move(dx, dy);
+  }
+
+ private:
+  screen* screen_;
+};
+
+}  // namespace
+
+void update_frame_stats(time_stamp now, frame_stats& stats) {
+  ++stats.frame_count;
+  stats.summed_seconds += elapsed_seconds(stats.last_frame, now);
+  const time_stamp window = now - stats.window_start;
+  if ((static_cast<std::uint64_t>(window) >> 32) >= 1) {
+    stats.frames_per_second = stats.frame_count / time_to_seconds(window);
+    stats.seconds_per_frame = stats.summed_seconds / stats.frame_count;
+    stats.window_start = now;
+    stats.summed_seconds = 0;
+    stats.frame_count = 0;
+  }
+  stats.last_frame = now;
+}
+
+application::application(main_window* window, dx9_device* device, sound_device* sound, dinput_mouse* mouse,
+                         startup_options* options)
+    : options_(options), window_(window), sound_(sound), mouse_(mouse), device_(device), origin_(hires_now()) {
+  if (window_ && window_->hwnd) GetWindowRect(window_->hwnd, &window_rect_);
+  KREL_LOG(log_debug(), "WND rect: " << window_rect_.left << " " << window_rect_.top << " " << window_rect_.right
+                                     << " " << window_rect_.bottom);
+  keyboard_layout_ = GetKeyboardLayout(0);
+  KREL_LOG(log_debug(), "Current language layout: 0x" << std::hex << reinterpret_cast<std::uintptr_t>(keyboard_layout_));
+  now_ = hires_elapsed(origin_);
+  previous_frame_ = now_;
+  // The preload list ("preload.txt" in the configuration folder) is read
+  // here once its reader exists; until then the list is empty.
+  preload_count_ = 0;
+
+  resource_folders folders;
+  folders.shader = L"shader/";
+  folders.mesh = options_->data_prefix + L"mesh/";
+  folders.skin_mesh = options_->data_prefix + L"skin_mesh/";
+  folders.texture = options_->data_prefix + L"texture/";
+  folders.cube_texture = options_->data_prefix + L"cube_texture/";
+  folders.sound = options_->data_prefix + L"sound/";
+  folders.music = options_->data_prefix + L"sound/music/";
+  folders.skin_mesh_options = 0;
+  // The GPU sync object is made here once render targets exist.
+  resources_ = std::make_unique<resource_set>(device_, sound_, L"", folders);
+  if (resources_->effects_loader) resources_->effects_loader->macros.emplace_back("SKIN_MATRIX_ARRAY_SIZE", "30");
+  // Made here as their parts arrive: the debug camera, the materials from
+  // "materials.sp", the in-game GUI with its sounds and caret, the session
+  // settings, the particle manager and the start pictures ("start_pics.sp").
+  now_ = hires_elapsed(origin_);
+  preload_index_ = 0;
+}
+
+application::~application() {
+  switch_screen(-1);
+  resources_.reset();
+}
+
+bool application::fullscreen() const { return device_->factory() && device_->factory()->fullscreen; }
+
+bool application::idle() {
+  const bool early = preload_index_ != -1;
+  if (device_->lost()) Sleep(early ? 5 : 50);
+  if (!active_) Sleep(early ? 5 : 20);
+  device_->check_lost();
+  return device_->lost();
+}
+
+void application::resize(int width, int height) { device_->resize(width, height); }
+
+void application::frame() {
+  now_ = hires_elapsed(origin_);
+  // The start pictures play here (and end the frame) while they last.
+  if (preload_index_ != -1) {
+    preload_step();
+    return;
+  }
+  if (settings_.fullscreen_toggle) toggle_fullscreen();
+  if (device_->lost()) return;
+  // The debug camera's matrices are recomputed here once cameras exist.
+  choose_cursor_mode();
+  events_.clear();
+  if (mouse_ && mouse_->has_events()) mouse_->take_events(events_);
+  if (screen_) {
+    if (!events_.empty()) process_mouse_input(events_);
+    const int r = screen_->update(now_, events_);
+    if (r == screen::quit) {
+      PostQuitMessage(0);
+      return;
+    }
+    if (r != screen::stay) {
+      switch_screen(r);
+      saved_state& state = *options_->state;
+      if (state.active_profile_index >= 0 && state.active_profile_index < static_cast<int>(state.profiles.size()))
+        state.active_profile().level_page_difficulty = state.active_profile().difficulty;
+      save_state_file(state, options_->config_path);
+      // The switch's events belonged to the old screen; the new one must
+      // not see the same motion and clicks a second time.
+      std::vector<mouse_event> none;
+      if (screen_) screen_->update(now_, none);
+    }
+  }
+  IDirect3DDevice9* d = device_->device();
+  const DWORD flags = device_->clear_flags_for_depth_format() & ~static_cast<DWORD>(D3DCLEAR_STENCIL);
+  d->Clear(0, nullptr, flags, colour_to_argb(clear_colour_[0], clear_colour_[1], clear_colour_[2], clear_colour_[3]),
+           1.0f, 0);
+  if (screen_) screen_->render();
+  d->BeginScene();
+  // The fps overlay (with the "fps" switch) and the on-screen message are
+  // drawn here once fonts exist.
+  d->EndScene();
+  if (screenshot_requested_) {
+    // The screenshot of the back buffer is taken here once screenshots exist.
+    screenshot_requested_ = false;
+  }
+  d->Present(nullptr, nullptr, nullptr, nullptr);
+  Sleep(0);
+  // The GPU sync keeps the GPU at most one frame behind here once it exists.
+  previous_frame_ = now_;
+  update_frame_stats(now_, stats_);
+}
+
+void application::preload_step() {
+  if (preload_index_ >= static_cast<int>(preload_count_)) {
+    preload_index_ = -1;
+    finish_preload();
+    return;
+  }
+  // The entry at preload_index_ is loaded here (particle files always,
+  // other kinds unless "nopreload") once the preload list exists.
+  ++preload_index_;
+  if (now_ - loading_drawn_ < one_second / 20) return;
+  loading_drawn_ = now_;
+  IDirect3DDevice9* d = device_->device();
+  const DWORD flags = device_->clear_flags_for_depth_format() & ~static_cast<DWORD>(D3DCLEAR_STENCIL);
+  d->Clear(0, nullptr, flags, loading_colour, 1.0f, 0);
+  d->BeginScene();
+  // The logo and loading_dot_count(preload_index_, count) dots are drawn
+  // here through the GUI once it exists.
+  d->EndScene();
+  d->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void application::finish_preload() {
+  now_ = hires_elapsed(origin_);
+  // The debug font ("Arial" 12) and the particle effects ("effect/*.sp")
+  // are made here once fonts and particles exist.
+  switch_screen(options_->level_name.empty() ? 1 : 2);
+  loading_finished = true;
+}
+
+void application::switch_screen(int kind) {
+  screen_.reset();
+  saved_state& state = *options_->state;
+  if (kind == 1) {
+    const int page = prepare_menu_switch(state, settings_);
+    if (maker_) screen_ = maker_(*this, 1, page, std::wstring());
+  } else if (kind == 2) {
+    const std::wstring level = prepare_game_switch(state, settings_, options_->level_name);
+    if (maker_) screen_ = maker_(*this, 2, menu_page_default, level);
+  }
+  if (!screen_) return;
+  const time_stamp now = hires_elapsed(origin_);
+  screen_->enter(now);
+  std::vector<mouse_event> none;
+  screen_->update(now, none);
+  if (!active_) screen_->notify(screen::focus_lost);
+}
+
+void application::toggle_fullscreen() {
+  cursor_mode_ = -1;
+  dx9_device_factory* f = device_->factory();
+  const window_size defaults =
+      default_window_size(static_cast<int>(f->desktop_mode.Width), static_cast<int>(f->desktop_mode.Height));
+  HWND hwnd = window_->hwnd;
+  KREL_LOG(log_gfx(), "Toggle fullscreen!" << " style: " << std::hex << static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE))
+                                           << "ex-style: " << static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+  settings_.fullscreen_toggle = false;
+  if (f->fullscreen) {
+    f->setup_windowed();
+    set_style(*window_, window_->windowed_style);
+    set_exstyle(*window_);
+    window_->set_client_size(defaults.width, defaults.height);
+  } else {
+    window_->saved_rect_valid = GetWindowRect(hwnd, &window_->saved_window_rect) != 0;
+    set_style(*window_, 0);
+    f->setup_fullscreen(static_cast<int>(f->desktop_mode.Width), static_cast<int>(f->desktop_mode.Height),
+                        static_cast<int>(f->desktop_mode.RefreshRate));
+  }
+  options_->state->fullscreen = f->fullscreen;
+  if (!f->fullscreen) ShowWindow(hwnd, SW_SHOWNORMAL);
+  device_->notify_lost();
+  device_->reset_device();
+  if (!f->fullscreen) {
+    if (window_->saved_rect_valid) {
+      const RECT& r = window_->saved_window_rect;
+      SetWindowPos(hwnd, HWND_NOTOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    }
+    window_->set_client_size(defaults.width, defaults.height);
+  }
+}
+
+void application::set_mouse_acquired(bool on) {
+  if (mouse_) mouse_->set_acquired(on);
+}
+
+void application::choose_cursor_mode() {
+  const int mode = krel::choose_cursor_mode(fullscreen(), cursor_wanted_);
+  if (mode == cursor_mode_) return;
+  cursor_suppressed_ = mode == 0;
+  if (mouse_) {
+    mouse_->set_cooperative_level(window_->hwnd, cooperative_flags(mode));
+    mouse_->set_acquired(mode == 1);
+  }
+  cursor_mode_ = mode;
+  rebase_mouse_ = true;
+}
+
+int application::window_event(int kind, WPARAM wparam, LPARAM lparam) {
+  switch (kind) {
+    case 0:  // WM_SETCURSOR; the device draws no cursor of its own
+      SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+      return 1;
+    case 1: {  // WM_ACTIVATE
+      KREL_LOG(log_debug(), "wndmsg_activate: w: " << static_cast<std::uint64_t>(wparam) << " l: "
+                                                   << static_cast<std::int64_t>(lparam));
+      const bool new_active = LOWORD(wparam) != WA_INACTIVE;
+      set_mouse_acquired(new_active && cursor_mode_ != 0);
+      if (active_ && !new_active && screen_) screen_->notify(screen::focus_lost);
+      if (screen_) screen_->notify(new_active ? screen::became_active : screen::became_inactive);
+      // Keys released while the window is inactive never reach it.
+      if (!new_active) key_state_.fill(0);
+      active_ = new_active;
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+void application::cursor_check() {
+  if (cursor_wanted_ && !GetCursor() && cursor_mode_ == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+LRESULT application::message(HWND, UINT message, WPARAM wparam, LPARAM lparam, bool&) {
+  switch (message) {
+    case WM_INPUTLANGCHANGE:
+      keyboard_layout_ = reinterpret_cast<HKL>(lparam);
+      KREL_LOG(log_debug(), "Language layout: 0x" << std::hex << static_cast<std::uint64_t>(lparam));
+      break;
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_RETURN && (static_cast<std::uint64_t>(lparam) & (1u << 29))) settings_.fullscreen_toggle = true;
+      break;
+    case WM_LBUTTONDOWN:
+      if (fullscreen()) set_mouse_acquired(cursor_mode_ == 1);
+      if (cursor_mode_ == 0 && mouse_) mouse_->inject_button(true);
+      break;
+    case WM_LBUTTONUP:
+      if (cursor_mode_ == 0 && mouse_) mouse_->inject_button(false);
+      break;
+    case WM_MOUSEMOVE: {
+      if (cursor_mode_ != 0) break;
+      // Client coordinates are signed: left of or above the window they
+      // are negative.
+      const int x = static_cast<std::int16_t>(LOWORD(lparam));
+      const int y = static_cast<std::int16_t>(HIWORD(lparam));
+      if (rebase_mouse_) {
+        if (mouse_) mouse_->forget_position();
+        // The GUI's pointer jumps to (x, y) here once the GUI exists.
+        rebase_mouse_ = false;
+      }
+      if (mouse_) mouse_->inject_position(x, -y);
+      if (!cursor_wanted_ && GetCursor()) SetCursor(nullptr);
+      break;
+    }
+    case WM_MOUSEACTIVATE:
+    case WM_RBUTTONDOWN:
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+      set_mouse_acquired(cursor_mode_ == 1);
+      cursor_check();
+      break;
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
+      rebase_mouse_ = true;
+      set_mouse_acquired(false);
+      cursor_check();
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+void application::key(int virtual_key, LPARAM lparam, bool down) {
+  // Escape fades out the current start picture here once they exist.
+  if (screen_) {
+    screen_->on_key(virtual_key, down);
+    if (down) {
+      wchar_t buffer[16];
+      const UINT scan = (static_cast<std::uint64_t>(lparam) & 0xFFFF0000u) ? 1 : 0;
+      const int n = ToUnicodeEx(static_cast<UINT>(virtual_key), scan, key_state_.data(), buffer, 16, 0, keyboard_layout_);
+      for (int i = 0; i < n && screen_; ++i) {
+        switch (filter_char(buffer[i])) {
+          case char_verdict::accept: screen_->on_char(buffer[i]); break;
+          case char_verdict::discard:
+            KREL_LOG(log_debug(), "wchar_t: 0x" << std::hex << static_cast<unsigned>(buffer[i]) << " discarded");
+            break;
+          case char_verdict::drop: break;
+        }
+      }
+    }
+  }
+  if (!down && virtual_key == VK_SNAPSHOT) screenshot_requested_ = true;
+  key_state_[static_cast<std::size_t>(virtual_key) & 0xFF] = down ? 0x80 : 0;
+}
+
+void application::process_mouse_input(const std::vector<mouse_event>& events) {
+  screen_mouse_sink sink(screen_.get());
+  fold_mouse_events(mouse_state_, events, sink);
+}
+
+}  // namespace krel

@@ -1,0 +1,124 @@
+#pragma once
+// The game's top-level object between the platform and the screens: owns
+// the shared graphics resources, walks the preload list behind a loading
+// screen, then runs the current screen once per frame.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/platform/input/dinput_mouse.h"
+#include "engine/platform/main_window.h"
+#include "game/app/mouse_folding.h"
+#include "game/app/screen.h"
+#include "game/app/screen_switch.h"
+#include "game/startup/startup_options.h"
+
+namespace krel {
+
+class dx9_device;
+class resource_set;
+class sound_device;
+
+struct frame_stats {
+  time_stamp window_start = 0;
+  time_stamp last_frame = 0;
+  std::uint32_t frame_count = 0;
+  double frames_per_second = 0;
+  double summed_seconds = 0;
+  double seconds_per_frame = 0;
+};
+void update_frame_stats(time_stamp now, frame_stats& stats);
+
+class application : public window_client, public mouse_listener, public key_listener, public message_hook {
+ public:
+  // Builds the menu (kind 1, opening menu_page) or the game (kind 2, with
+  // the level name, empty for the profile's level). Set by the code of the
+  // screens; without one a switch leaves no screen.
+  using screen_maker =
+      std::function<std::unique_ptr<screen>(application& app, int kind, int menu_page, const std::wstring& level_name)>;
+
+  // Nothing passed in is owned. mouse may be null (no DirectInput mouse):
+  // then no mouse input reaches the screens.
+  application(main_window* window, dx9_device* device, sound_device* sound, dinput_mouse* mouse,
+              startup_options* options);
+  ~application() override;
+  application(const application&) = delete;
+  application& operator=(const application&) = delete;
+
+  void frame() override;
+  void resize(int width, int height) override;
+  int window_event(int kind, WPARAM wparam, LPARAM lparam) override;
+  bool idle() override;
+
+  void move(int, int) override {}
+  void button(int, bool) override {}
+  void key(int virtual_key, LPARAM lparam, bool down) override;
+  LRESULT message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
+
+  // 1 menu, 2 game; anything else only removes the current screen.
+  void switch_screen(int kind);
+  void finish_preload();
+  void process_mouse_input(const std::vector<mouse_event>& events);
+
+  void set_screen_maker(screen_maker maker) { maker_ = std::move(maker); }
+  // The current screen wants a pointer (menus) or not (play).
+  void set_cursor_wanted(bool wanted) { cursor_wanted_ = wanted; }
+
+  screen* current_screen() const { return screen_.get(); }
+  switch_settings& settings() { return settings_; }
+  resource_set* resources() const { return resources_.get(); }
+  dx9_device* device() const { return device_; }
+  sound_device* sound() const { return sound_; }
+  startup_options* options() const { return options_; }
+  time_stamp origin() const { return origin_; }
+  const frame_stats& stats() const { return stats_; }
+  bool active() const { return active_; }
+  int cursor_mode() const { return cursor_mode_; }
+  bool cursor_suppressed() const { return cursor_suppressed_; }
+  bool screenshot_requested() const { return screenshot_requested_; }
+  bool preloading() const { return preload_index_ != -1; }
+  const std::array<BYTE, 256>& key_state() const { return key_state_; }
+  const mouse_state& mouse_input() const { return mouse_state_; }
+
+ private:
+  void choose_cursor_mode();
+  void toggle_fullscreen();
+  void preload_step();
+  void cursor_check();
+  void set_mouse_acquired(bool on);
+  bool fullscreen() const;
+
+  startup_options* options_;
+  main_window* window_;
+  RECT window_rect_{};
+  sound_device* sound_;
+  dinput_mouse* mouse_;
+  mouse_state mouse_state_;
+  dx9_device* device_;
+  time_stamp origin_;
+  time_stamp now_ = 0;
+  time_stamp previous_frame_ = 0;
+  frame_stats stats_;
+  std::array<float, 4> clear_colour_{48.0f / 255.0f, 96.0f / 255.0f, 144.0f / 255.0f, 1.0f};
+  std::unique_ptr<resource_set> resources_;
+  bool active_ = true;
+  bool screenshot_requested_ = false;
+  int cursor_mode_ = -1;
+  bool rebase_mouse_ = false;
+  bool cursor_wanted_ = true;
+  bool cursor_suppressed_ = false;
+  int preload_index_ = 0;
+  std::size_t preload_count_ = 0;
+  time_stamp loading_drawn_ = 0;
+  std::unique_ptr<screen> screen_;
+  switch_settings settings_;
+  screen_maker maker_;
+  HKL keyboard_layout_ = nullptr;
+  std::array<BYTE, 256> key_state_{};
+  std::vector<mouse_event> events_;
+};
+
+}  // namespace krel

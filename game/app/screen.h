@@ -1,0 +1,34 @@
+#pragma once
+// One of the game's two screens (menu, game). The application holds exactly
+// one once preloading is over, drives it every frame and replaces it when
+// its update asks for another.
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/platform/input/mouse_event.h"
+
+namespace krel {
+
+class screen {
+ public:
+  enum update_result { stay = 0, quit = -1, to_menu = 1, to_game = 2 };
+  enum notice { focus_lost = 0, became_active = 1, became_inactive = 2 };
+
+  virtual ~screen() = default;
+  // Times are relative to the application's start.
+  virtual void enter(const time_stamp& now) = 0;
+  // The debug camera's matrices join these arguments once cameras exist.
+  // events: this frame's mouse events, in order.
+  virtual int update(const time_stamp& now, std::vector<mouse_event>& events) = 0;
+  // Brackets its own BeginScene/EndScene.
+  virtual void render() = 0;
+  virtual void notify(int what) = 0;
+  // Summed motion of the frame; dy positive upwards.
+  virtual void mouse_move(int dx, int dy) = 0;
+  // button 1 left, 2 right, 3 middle, 4 fourth; down 1 or 0.
+  virtual void mouse_button(int button, int down) = 0;
+  virtual void on_char(int code) = 0;
+  virtual void on_key(int virtual_key, bool down) = 0;
+};
+
+}  // namespace krel
