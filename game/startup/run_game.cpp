@@ -17,19 +17,21 @@
 #include "engine/core/paths.h"
 #include "engine/core/string_table.h"
 #include "engine/platform/crash_dump.h"
+#include "engine/platform/input/dinput_mouse.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device_factory.h"
 #include "engine/platform/main_window.h"
+#include "game/app/application.h"
 #include "game/app/default_window_size.h"
 #include "game/startup/dispatch_guard.h"
 #include "game/startup/globals.h"
 #include "game/startup/on_terminate.h"
-#include "game/startup/startup_client.h"
 #include "game/startup/startup_options.h"
 #include "game/startup/startup_sound.h"
 #include "game/startup/virtual_file_system.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
+#include "port/dinput.h"
 #include "port/text.h"
 
 namespace krel {
@@ -132,6 +134,12 @@ void run_game(HINSTANCE instance) {
   window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   window_owner window_lifetime(window);
 
+  // 18. DirectInput, for the mouse.
+  IDirectInput8W* direct_input_raw = nullptr;
+  DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8W, reinterpret_cast<void**>(&direct_input_raw),
+                     nullptr);
+  com_holder<IDirectInput8W> direct_input(direct_input_raw);
+
   // 19. The string table.
   if (!load_language(config_folder + L"lang.sp")) throw_runtime_error(L"Failed to load language file");
 
@@ -183,7 +191,10 @@ void run_game(HINSTANCE instance) {
   ShowWindow(window.hwnd, SW_SHOWDEFAULT);
   UpdateWindow(window.hwnd);
 
-  // 26. The sound outputs.
+  // 26. The mouse, and the sound outputs. Without a DirectInput mouse the
+  // game still runs; it only hears no mouse.
+  std::unique_ptr<dinput_mouse> mouse(create_dinput_mouse(direct_input.get(), window.hwnd));
+  if (!mouse) KREL_LOG(log_error(), "No DirectInput mouse");
   auto sound = std::make_unique<startup_sound>();
 
   // 27. Device set-up: windowed, or full screen at the desktop rate, at any
@@ -209,16 +220,38 @@ void run_game(HINSTANCE instance) {
 
   check_forced_failure();
 
+  // 30. What the application takes from the command line.
+  options.data_prefix = L"data/";
+  options.sound_mode = 0;
+  if (switches.has(L"level_name")) options.level_name = switches.value(L"level_name");
+  if (switches.has(L"data_prefix")) options.data_prefix = switches.value(L"data_prefix");
+  if (switches.has(L"nomusic")) options.sound_mode = 1;
+  if (switches.has(L"nosound")) options.sound_mode = 2;
+
+  // 31. The application, listening to the window.
+  auto app = std::make_unique<application>(&window, dx_device.get(), sound->device(), mouse.get(), &options);
+  window.mouse = app.get();
+  window.keys = app.get();
+  window.hook = app.get();
+
   // 32. The message pump, until WM_QUIT.
-  startup_client client;
-  window.run_message_loop(&client);
+  window.run_message_loop(app.get());
 
   // 33. config.stream.
   save_state_file(state, options.config_path);
 
+  // Shutdown 1. The application, its current screen first.
+  window.mouse = nullptr;
+  window.keys = nullptr;
+  window.hook = nullptr;
+  app.reset();
+
   // Shutdown 2. The Direct3D device, then Direct3D.
   device.reset();
   direct3d.reset();
+
+  // Shutdown 3. The mouse.
+  mouse.reset();
 
   // Shutdown 4. The dx9_device, the sound outputs and every device made for
   // them, the device factory.
@@ -231,6 +264,9 @@ void run_game(HINSTANCE instance) {
 
   // Shutdown 6. The virtual file system.
   vfs.shut_down();
+
+  // Shutdown 7. DirectInput.
+  direct_input.reset();
 
   // Shutdown 8. The debug console. 9: the command line and the options go
   // with this frame.
