@@ -91,12 +91,15 @@ bool match_log_pattern(std::string_view pattern, std::string_view name);
 
 // Writes one line (the macro appends the line feed) on a channel at level
 // 1000. The expression is evaluated only when the channel is on.
-#define KREL_LOG(category, expr)                                   \
-  do {                                                             \
-    ::krel::log_record krel_log_record_ =                          \
-        ::krel::log_record_begin((category), ::krel::log_level_default); \
-    if (krel_log_record_.stream) {                                 \
-      *krel_log_record_.stream << expr << '\n';                    \
-      ::krel::log_record_end(krel_log_record_);                    \
-    }                                                              \
+#define KREL_LOG(category, expr)                                         \
+  do {                                                                   \
+    ::krel::log_category& krel_log_category_ = (category);               \
+    if (::krel::log_enabled(krel_log_category_)) {                       \
+      ::krel::log_record krel_log_record_ =                              \
+          ::krel::log_record_begin(krel_log_category_, ::krel::log_level_default); \
+      if (krel_log_record_.stream) {                                     \
+        *krel_log_record_.stream << expr << '\n';                        \
+        ::krel::log_record_end(krel_log_record_);                        \
+      }                                                                  \
+    }                                                                    \
   } while (false)
