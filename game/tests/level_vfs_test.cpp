@@ -21,7 +21,9 @@ class level_vfs : public ::testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("zentavik_level_vfs_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "level");
-    if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
+    if (!PHYSFS_isInit()) {
+      ASSERT_NE(PHYSFS_init(nullptr), 0);
+    }
     ASSERT_NE(PHYSFS_mount(root_.c_str(), "/data", 1), 0);
     if (krel::file_openers().empty()) krel::register_default_opener();
   }

@@ -4,13 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "game/app/default_window_size.h"
+#include "game/state/state_file.h"
 #include "game/startup/win_main.h"
 #include "port/win32.h"
 
@@ -58,9 +63,13 @@ class game_process : public ::testing::Test {
     if (!data_home.empty()) std::system(("rm -rf '" + data_home + "'").c_str());
   }
 
+  std::string stderr_path() const { return data_home + "/stderr.txt"; }
+
   pid_t start(const char* force_error = nullptr) {
     pid_t pid = ::fork();
     if (pid == 0) {
+      int err = ::open(stderr_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) ::dup2(err, STDERR_FILENO);
       ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
       ::setenv("ZENTAVIK_NO_MESSAGE_BOX", "1", 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -104,11 +113,23 @@ TEST_F(game_process, exit_codes_for_second_instance_orderly_close_and_fatal_erro
   EXPECT_EQ(wait_exit(first), krel::exit_ok);
   struct stat st {};
   const std::string saved = data_home + "/Quorin/Zentavik/config.stream";
-  EXPECT_EQ(::stat(saved.c_str(), &st), 0);
+  ASSERT_EQ(::stat(saved.c_str(), &st), 0);
+  // A fresh start writes the default file; "-window" has cleared the
+  // full-screen default, so it is saved windowed.
+  EXPECT_EQ(st.st_size, 390);
+  krel::saved_state state;
+  krel::load_state_file(std::wstring(saved.begin(), saved.end()), state);
+  EXPECT_FALSE(state.fullscreen);
+  krel::saved_state defaults;
+  defaults.fullscreen = false;
+  EXPECT_TRUE(krel::same_stored_state(state, defaults));
 
   ::unlink(saved.c_str());
   EXPECT_EQ(wait_exit(start("test")), krel::exit_fatal_error);
   EXPECT_NE(::stat(saved.c_str(), &st), 0);  // a failed run saves nothing
+  std::ifstream err(stderr_path());
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Fatal error: Forced fatal error: test"), std::string::npos) << text;
 }
 
 }  // namespace
