@@ -1,0 +1,145 @@
+// The application on a real window and device: what the player sees.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device_factory.h"
+#include "game/app/application.h"
+#include "game/app/default_window_size.h"
+
+namespace krel {
+namespace {
+
+// Reads the back buffer's centre while the frame draws it.
+class probe_screen : public screen {
+ public:
+  explicit probe_screen(dx9_device* d, DWORD* out) : device_(d), out_(out) {}
+  void enter(const time_stamp&) override {}
+  int update(const time_stamp&, std::vector<mouse_event>&) override { return 0; }
+  void render() override {
+    IDirect3DDevice9* dev = device_->device();
+    IDirect3DSurface9* bb = nullptr;
+    if (dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb) != D3D_OK) return;
+    D3DSURFACE_DESC d{};
+    bb->GetDesc(&d);
+    IDirect3DSurface9* copy = nullptr;
+    if (dev->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr) == D3D_OK) {
+      D3DLOCKED_RECT r{};
+      if (dev->GetRenderTargetData(bb, copy) == D3D_OK && copy->LockRect(&r, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+        std::memcpy(out_, static_cast<const char*>(r.pBits) + (d.Height / 2) * static_cast<UINT>(r.Pitch) + d.Width / 2 * 4,
+                    4);
+        copy->UnlockRect();
+      }
+      copy->Release();
+    }
+    bb->Release();
+  }
+  void notify(int) override {}
+  void mouse_move(int, int) override {}
+  void mouse_button(int, int) override {}
+  void on_char(int) override {}
+  void on_key(int, bool) override {}
+
+ private:
+  dx9_device* device_;
+  DWORD* out_;
+};
+
+class application_window_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!direct3d) GTEST_SKIP() << "no display";
+    window.enabled = true;
+    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"application test", 60, 50, 400, 300, false));
+    ShowWindow(window.hwnd, SW_SHOWDEFAULT);
+    factory = std::make_unique<dx9_device_factory>(direct3d);
+    factory->select_behaviour_flags();
+    ASSERT_TRUE(factory->setup_windowed());
+    factory->select_depth_stencil();
+    device = factory->create_device(window.hwnd);
+    ASSERT_NE(device, nullptr);
+    dx = std::make_unique<dx9_device>(device, factory.get());
+    folder = std::filesystem::temp_directory_path() / ("zentavik-appwin-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    options.data_prefix = L"data/";
+    options.config_path = (folder / "config.stream").wstring();
+    options.state = std::make_unique<saved_state>();
+    options.state->fullscreen = false;
+    app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
+    app->set_screen_maker([this](application&, int, int, const std::wstring&) {
+      return std::make_unique<probe_screen>(dx.get(), &centre);
+    });
+  }
+  void TearDown() override {
+    app.reset();
+    dx.reset();
+    if (device) device->Release();
+    factory.reset();
+    if (window.hwnd) DestroyWindow(window.hwnd);
+    if (direct3d) direct3d->Release();
+    pump();
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      pump();
+      if (!app->idle()) app->frame();
+    }
+  }
+
+  IDirect3D9* direct3d = nullptr;
+  main_window window;
+  std::unique_ptr<dx9_device_factory> factory;
+  IDirect3DDevice9* device = nullptr;
+  std::unique_ptr<dx9_device> dx;
+  std::filesystem::path folder;
+  startup_options options;
+  std::unique_ptr<application> app;
+  DWORD centre = 0;
+};
+
+TEST_F(application_window_test, frame_clears_to_the_default_colour) {
+  frames(3);
+  EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
+}
+
+TEST_F(application_window_test, toggling_full_screen_twice_returns_to_the_old_place_at_the_default_size) {
+  frames(2);
+  RECT before{};
+  GetWindowRect(window.hwnd, &before);
+  app->settings().fullscreen_toggle = true;
+  frames(1);
+  EXPECT_FALSE(app->settings().fullscreen_toggle);
+  if (!factory->fullscreen) GTEST_SKIP() << "no full-screen mode of the desktop's size";
+  EXPECT_TRUE(options.state->fullscreen);
+  EXPECT_EQ(app->cursor_mode(), 1);  // full screen reads DirectInput
+  app->settings().fullscreen_toggle = true;
+  frames(2);
+  EXPECT_FALSE(factory->fullscreen);
+  EXPECT_FALSE(options.state->fullscreen);
+  RECT after{}, client{};
+  GetWindowRect(window.hwnd, &after);
+  GetClientRect(window.hwnd, &client);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  const window_size defaults = default_window_size(static_cast<int>(factory->desktop_mode.Width),
+                                                   static_cast<int>(factory->desktop_mode.Height));
+  EXPECT_EQ(client.right - client.left, defaults.width);
+  EXPECT_EQ(client.bottom - client.top, defaults.height);
+  frames(2);
+  EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
+}
+
+}  // namespace
+}  // namespace krel
