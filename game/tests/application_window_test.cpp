@@ -11,6 +11,7 @@
 #include "engine/gfx/device_factory.h"
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
+#include <SDL2/SDL.h>
 
 namespace krel {
 namespace {
@@ -42,8 +43,11 @@ class probe_screen : public screen {
   void notify(int) override {}
   void mouse_move(int, int) override {}
   void mouse_button(int, int) override {}
-  void on_char(int) override {}
-  void on_key(int, bool) override {}
+  void on_char(int code) override { chars.push_back(code); }
+  void on_key(int vk, bool down) override {
+    if (down) keys.push_back(vk);
+  }
+  std::vector<int> chars, keys;
 
  private:
   dx9_device* device_;
@@ -74,10 +78,16 @@ class application_window_test : public ::testing::Test {
     options.state->fullscreen = false;
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
     app->set_screen_maker([this](application&, int, int, const std::wstring&) {
-      return std::make_unique<probe_screen>(dx.get(), &centre);
+      auto s = std::make_unique<probe_screen>(dx.get(), &centre);
+      current = s.get();
+      return s;
     });
+    window.keys = app.get();
+    window.hook = app.get();
   }
   void TearDown() override {
+    window.keys = nullptr;
+    window.hook = nullptr;
     app.reset();
     dx.reset();
     if (device) device->Release();
@@ -107,6 +117,7 @@ class application_window_test : public ::testing::Test {
   startup_options options;
   std::unique_ptr<application> app;
   DWORD centre = 0;
+  probe_screen* current = nullptr;
 };
 
 TEST_F(application_window_test, frame_clears_to_the_default_colour) {
@@ -139,6 +150,44 @@ TEST_F(application_window_test, toggling_full_screen_twice_returns_to_the_old_pl
   EXPECT_EQ(client.bottom - client.top, defaults.height);
   frames(2);
   EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
+}
+
+// One key press with the text the window system made of it.
+void type(SDL_Keycode sym, const char* utf8) {
+  // The SDL window behind the HWND, found by its title.
+  Uint32 id = 0;
+  for (Uint32 i = 1; i < 64 && !id; ++i)
+    if (SDL_Window* w = SDL_GetWindowFromID(i); w && std::strcmp(SDL_GetWindowTitle(w), "application test") == 0) id = i;
+  ASSERT_NE(id, 0u);
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.windowID = id;
+  down.key.state = SDL_PRESSED;
+  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  down.key.keysym.sym = sym;
+  SDL_PushEvent(&down);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  std::strcpy(text.text.text, utf8);
+  SDL_PushEvent(&text);
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  SDL_PushEvent(&up);
+}
+
+TEST_F(application_window_test, typed_text_reaches_the_screen_through_the_character_filter) {
+  frames(1);
+  ASSERT_NE(current, nullptr);
+  type(SDLK_f, "\xd0\xb0");  // Cyrillic a
+  type(SDLK_a, "a");
+  type(SDLK_e, "\xc3\xa9");  // e acute: not offered to screens
+  type(SDLK_3, "#");            // dropped silently
+  type(SDLK_ESCAPE, "");
+  pump();
+  EXPECT_EQ(current->chars, (std::vector<int>{0x430, 'a', 27}));
+  EXPECT_EQ(current->keys, (std::vector<int>{'F', 'A', 'E', '3', VK_ESCAPE}));
 }
 
 }  // namespace
