@@ -243,3 +243,23 @@ TEST_F(application_test, a_resize_while_the_device_is_lost_does_not_end_the_prog
 
 }  // namespace
 }  // namespace krel
+
+namespace krel {
+namespace {
+
+TEST(frame_stats, rates_are_taken_once_a_second_has_passed) {
+  frame_stats s;
+  const time_stamp tenth = one_second / 10;
+  for (int i = 1; i <= 9; ++i) update_frame_stats(i * tenth, s);
+  EXPECT_EQ(s.frame_count, 9u);
+  EXPECT_EQ(s.frames_per_second, 0.0);
+  update_frame_stats(10 * tenth + 1000, s);  // just past one second
+  EXPECT_EQ(s.frame_count, 0u);
+  EXPECT_NEAR(s.frames_per_second, 10.0, 1e-3);
+  EXPECT_NEAR(s.seconds_per_frame, 0.1, 1e-3);
+  EXPECT_EQ(s.window_start, 10 * tenth + 1000);
+  EXPECT_EQ(s.summed_seconds, 0.0);
+}
+
+}  // namespace
+}  // namespace krel
