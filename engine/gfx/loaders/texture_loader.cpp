@@ -4,8 +4,8 @@
 #include "engine/core/log/log.h"
 #include "engine/core/paths.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device_factory.h"
 #include "engine/gfx/loaders/error_resources.h"
-#include "engine/gfx/loaders/format_names.h"
 
 namespace krel {
 
@@ -77,7 +77,7 @@ IDirect3DTexture9* texture_loader::load(const std::wstring& name, int) {
                                                    &info, nullptr, &tex);
   if (FAILED(hr) || !tex) return error_texture();
   KREL_LOG(log_resource(), " Loaded. " << info.Width << " x " << info.Height << " x " << info.Depth << " @ "
-                                        << texture_format_name(info.Format) << "(" << info.ImageFileFormat << ")");
+                                        << log_wide(d3d_format_name(info.Format)) << "(" << info.ImageFileFormat << ")");
   return tex;
 }
 

@@ -36,8 +36,14 @@ TEST_F(loader_device_test, suffixes_are_probed_in_order_and_a_suffixed_name_is_k
   IDirect3DTexture9* dds = loader.load(L"both.dds", 0);
   EXPECT_EQ(texel(dds, 1, 1), 0xFF0000FFu);
   EXPECT_TRUE(logs.has("resource", "Loading texture `loaders/both.dds'..."));
+  // The format is named as everywhere else in the logs, also one that only
+  // a 16-bit DDS brings.
+  IDirect3DTexture9* x4 = loader.load(L"x4r4g4b4", 0);
+  EXPECT_EQ(texel(x4, 0, 0), 0xFFFF0000u);
+  EXPECT_TRUE(logs.has("resource", " Loaded. 2 x 2 x 1 @ D3DFMT_X4R4G4B4(4)"));
   png->Release();
   dds->Release();
+  x4->Release();
 }
 
 TEST_F(loader_device_test, missing_and_broken_textures_share_one_error_texture_until_a_loss) {
