@@ -83,6 +83,18 @@ TEST_F(d3dx9_textures, cube_texture_from_a_dxt1_dds) {
   EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
   EXPECT_EQ(info.Format, D3DFMT_DXT1);
   EXPECT_EQ(cube->GetLevelCount(), 3u);
+  // The file has one level; the two generated ones are compressed to blocks
+  // of the same red.
+  for (UINT level : {1u, 2u}) {
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, level, &lr, nullptr, D3DLOCK_READONLY), S_OK);
+    std::uint8_t bgra[4 * 4 * 4];
+    port::d3dx::decode_dxt(port::d3dx::fmt::dxt1, static_cast<const std::uint8_t*>(lr.pBits), 4, 4, bgra);
+    cube->UnlockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, level);
+    EXPECT_EQ(bgra[0], 0) << level;
+    EXPECT_EQ(bgra[1], 0) << level;
+    EXPECT_EQ(bgra[2], 255) << level;
+  }
   cube->Release();
   // A plain image is no cube.
   bytes tga = flat_tga(0xFFFFFFFFu);

@@ -118,6 +118,7 @@ bool prepare_levels(const decoded_image& img, std::uint32_t width, std::uint32_t
     prepared_face pf;
     if (blocks) {
       pf.levels.assign(face.begin(), face.begin() + levels);
+      pf.blocks = true;
       out.push_back(std::move(pf));
       continue;
     }

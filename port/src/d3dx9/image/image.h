@@ -87,6 +87,7 @@ std::uint32_t full_chain_length(std::uint32_t w, std::uint32_t h);
 // levels generated.
 struct prepared_face {
   std::vector<image_level> levels;
+  bool blocks = false;  // levels hold the file's DXT blocks, not BGRA pixels
 };
 bool prepare_levels(const decoded_image& img, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                     bool keep_dxt, std::vector<prepared_face>& out, std::string& error);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "d3dx9/image/dxt_encode.h"
 #include "d3dx9/image/image.h"
 #include "d3dx9/tex/pixel_pack.h"
 #include "port/d3dx9tex.h"
@@ -58,9 +59,17 @@ HRESULT write_levels(level_writer& w, const std::vector<prepared_face>& faces, D
       if (FAILED(hr)) return hr;
       auto* dst = static_cast<std::uint8_t*>(lr.pBits);
       if (is_dxt(format)) {
+        // Levels the file did not carry (or that were rescaled) arrive as
+        // pixels: compress them so every level holds blocks.
+        std::vector<std::uint8_t> encoded;
+        const std::uint8_t* blocks = lv.data.data();
+        if (!faces[f].blocks) {
+          encoded = encode_dxt(format, lv.data.data(), lv.width, lv.height);
+          blocks = encoded.data();
+        }
         std::size_t row_bytes = ((lv.width + 3) / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
         for (UINT by = 0; by < (lv.height + 3) / 4; ++by)
-          std::memcpy(dst + std::size_t(by) * lr.Pitch, lv.data.data() + by * row_bytes, row_bytes);
+          std::memcpy(dst + std::size_t(by) * lr.Pitch, blocks + by * row_bytes, row_bytes);
       } else {
         unsigned bpp = packed_size(format);
         for (UINT y = 0; y < lv.height; ++y)
