@@ -230,6 +230,21 @@ TEST_F(application_test, mouse_messages_outside_the_window_keep_their_sign) {
   EXPECT_EQ(log.calls.front(), "menu move -8,7");
 }
 
+TEST_F(application_test, a_border_drag_rebases_the_window_feed) {
+  app->frame();
+  app->frame();
+  bool handled = false;
+  app->message(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), handled);
+  app->message(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(12, 10), handled);
+  app->message(nullptr, WM_ENTERSIZEMOVE, 0, 0, handled);
+  app->message(nullptr, WM_EXITSIZEMOVE, 0, 0, handled);
+  app->message(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200), handled);  // only the new base
+  app->message(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(301, 200), handled);
+  log.calls.clear();
+  app->frame();
+  EXPECT_EQ(log.calls.front(), "menu move 3,0");
+}
+
 TEST_F(application_test, a_resize_while_the_device_is_lost_does_not_end_the_program) {
   device.steady_level = D3DERR_DEVICELOST;
   EXPECT_TRUE(app->idle());
