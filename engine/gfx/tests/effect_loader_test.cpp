@@ -102,10 +102,11 @@ TEST_F(loader_device_test, err_effect_draws_flat_red_in_both_passes) {
   // Clockwise on screen, so CullMode CCW keeps it.
   const float v[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}, {-1, -1, 0.5f}};
   const WORD idx[6] = {0, 1, 2, 0, 2, 3};
+  single_entry holder(e);  // the scope's handle points into it
   for (UINT only : {0u, 1u}) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
     device->BeginScene();
-    krel::effect_pass_scope scope(single_entry(e).handle());
+    krel::effect_pass_scope scope(holder.handle());
     EXPECT_EQ(scope.pass_count, 2u);
     for (; scope.pass_index < scope.pass_count; scope.next())
       if (scope.pass_index == only) {
