@@ -124,6 +124,24 @@ TEST_F(game_process, exit_codes_for_second_instance_orderly_close_and_fatal_erro
   defaults.fullscreen = false;
   EXPECT_TRUE(krel::same_stored_state(state, defaults));
 
+  // A profile saved in full screen: "-window" starts windowed, and the
+  // windowed setting is saved with the profile kept.
+  const std::wstring saved_w(saved.begin(), saved.end());
+  krel::saved_state full;
+  full.profiles.push_back(krel::profile{});
+  full.profiles[0].name = L"\x0416ora";
+  full.active_profile_index = 0;
+  ASSERT_TRUE(krel::save_state_file(full, saved_w));
+  pid_t again = start();
+  ASSERT_TRUE(window_up());
+  ::kill(again, SIGTERM);
+  EXPECT_EQ(wait_exit(again), krel::exit_ok);
+  krel::saved_state reloaded;
+  krel::load_state_file(saved_w, reloaded);
+  EXPECT_FALSE(reloaded.fullscreen);
+  ASSERT_EQ(reloaded.profiles.size(), 1u);
+  EXPECT_EQ(reloaded.profiles[0].name, L"\x0416ora");
+
   ::unlink(saved.c_str());
   EXPECT_EQ(wait_exit(start("test")), krel::exit_fatal_error);
   EXPECT_NE(::stat(saved.c_str(), &st), 0);  // a failed run saves nothing
