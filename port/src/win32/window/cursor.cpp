@@ -24,13 +24,15 @@ struct icon_object {
   std::vector<std::uint8_t> rgba;  // an icon resource's picture
 };
 
+// Shared shapes live as long as the process, like the system's own; the
+// tables are never destroyed so they stay reachable to the very end.
 std::set<icon_object*>& icons() {
-  static std::set<icon_object*> s;
-  return s;
+  static auto* s = new std::set<icon_object*>;
+  return *s;
 }
 std::map<int, icon_object*>& shared_icons() {
-  static std::map<int, icon_object*> m;
-  return m;
+  static auto* m = new std::map<int, icon_object*>;
+  return *m;
 }
 
 icon_object* current_cursor = nullptr;
