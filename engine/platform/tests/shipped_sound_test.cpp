@@ -51,8 +51,11 @@ TEST_F(shipped_sound_test, effects_are_short_16_bit_waves) {
     SCOPED_TRACE(w.string());
     krel::wave_source s(L"data/sound/sound/" + w.filename().wstring());
     ASSERT_NE(s.format(), nullptr);
-    EXPECT_EQ(s.format()->wBitsPerSample, 16);
-    EXPECT_EQ(s.format()->nSamplesPerSec, 44100u);
+    // The format record is packed: read its fields by value.
+    const unsigned bits = s.format()->wBitsPerSample;
+    const unsigned rate = s.format()->nSamplesPerSec;
+    EXPECT_EQ(bits, 16u);
+    EXPECT_EQ(rate, 44100u);
     int frames = s.length(krel::unit_samples);
     EXPECT_GT(frames, 1000);
     EXPECT_LT(frames, 44100 * 3);
