@@ -100,7 +100,9 @@ bool streaming_sound_impl::refill() {
   if (FAILED(ring_->GetCurrentPosition(&cursor, nullptr))) cursor = 0;
   const int play = static_cast<int>(cursor);
   int free_space;
-  if (play > write_position_) {
+  // A cursor standing on the write position has not moved since the ring
+  // was filled up to it: the ring is full, not empty.
+  if (play >= write_position_) {
     free_space = play - write_position_;
   } else {
     free_space = size - write_position_ + play;

@@ -100,6 +100,38 @@ TEST_F(streaming_sound_test, looping_stream_wraps_seamlessly_across_ring_laps) {
     ASSERT_EQ(got[i], pattern_source::value(static_cast<long>(i), period)) << "frame " << i;
 }
 
+TEST_F(streaming_sound_test, cursor_standing_still_on_a_full_ring_overwrites_nothing) {
+  // Nothing pulls the mix, so the play cursor stays where the ticks have
+  // filled the ring up to; only render moves it.
+  ASSERT_EQ(port::dsound::set_manual_clock(device->direct_sound, true), DS_OK);
+  const int period = 3001;
+  auto owned = std::make_unique<pattern_source>(period, period);
+  pattern_source* src = owned.get();
+  krel::streaming_sound_impl s(device, std::move(owned));
+  s.set_looping(true);
+  s.play();
+  // Once full, the ticks find no room and stop reading the source.
+  bool settled = false;
+  for (int last = -1, i = 0; i < 15 && !settled; ++i) {
+    std::this_thread::sleep_for(350ms);
+    settled = src->reads == last;
+    last = src->reads;
+  }
+  EXPECT_TRUE(settled) << "the ticks kept writing into a full ring";
+  // The ring plays on seamlessly over more than two laps as the mix is pulled.
+  const DWORD chunk = 8820;  // 200 ms, less than one tick's refill
+  std::vector<float> out(chunk * mix.channels);
+  long frame = 0;
+  for (int c = 0; c < 20; ++c) {
+    ASSERT_EQ(port::dsound::render(device->direct_sound, out.data(), chunk), DS_OK);
+    for (DWORD i = 0; i < chunk; ++i, ++frame)
+      ASSERT_EQ(std::lround(out[i * mix.channels] * 32768.0f), pattern_source::value(frame, period)) << "frame " << frame;
+    std::this_thread::sleep_for(110ms);
+  }
+  s.stop();
+  EXPECT_FALSE(src->overlapped);
+}
+
 TEST_F(streaming_sound_test, non_looping_stream_ends_and_reports_idle) {
   const int frames = 22050;  // 0.5 s
   ASSERT_EQ(port::dsound::start_capture(device->direct_sound, 44100 * 4), DS_OK);
