@@ -6,6 +6,10 @@ namespace krel {
 
 startup_sound::startup_sound() = default;
 
+startup_sound::startup_sound(const sound_device_list::enumerate_function& enumerate,
+                             sound_device_list::create_function create)
+    : outputs_(enumerate, std::move(create)) {}
+
 sound_device* startup_sound::open(HWND window, const saved_state& state) {
   if (!device_) {
     device_ = outputs_.primary_device(window);

@@ -1,8 +1,8 @@
 #pragma once
-// The sound side of start-up: the outputs (step 26) and the device every
-// sound is made for (step 29), carrying the player's two volumes as
-// attenuation offsets. Without a primary output a device without
-// DirectSound stands in, so every sound is silent.
+// The sound side of start-up: the outputs, enumerated early, and the device
+// every sound is made for, carrying the player's two volumes as attenuation
+// offsets. Without a primary output a device without DirectSound stands in,
+// so every sound is silent.
 #include <memory>
 
 #include "engine/platform/sound/sound_device.h"
@@ -12,13 +12,15 @@ namespace krel {
 
 class startup_sound {
  public:
-  // Step 26: enumerates the outputs.
+  // Enumerates the outputs.
   startup_sound();
+  // For tests: another enumeration and creation.
+  startup_sound(const sound_device_list::enumerate_function& enumerate, sound_device_list::create_function create);
   startup_sound(const startup_sound&) = delete;
   startup_sound& operator=(const startup_sound&) = delete;
 
-  // Step 29: the primary output's device for the window, its offsets set
-  // from the saved volumes. Later calls return the same device.
+  // The primary output's device for the window, its offsets set from the
+  // saved volumes. Later calls return the same device.
   sound_device* open(HWND window, const saved_state& state);
 
   sound_device* device() const { return device_; }
