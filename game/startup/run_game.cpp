@@ -98,6 +98,9 @@ void run_game(HINSTANCE instance) {
     enable_all_logs();
   }
 
+  // 9. "nopreload": the preload list loads only its particle entries.
+  options.nopreload = switches.has(L"nopreload");
+
   // 10. The debug console, one colour per channel.
   std::unique_ptr<log_winconsole> console;
   if (switches.has(L"console")) {
