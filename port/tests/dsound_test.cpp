@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -80,6 +81,26 @@ TEST(dsound_enumerate, primary_output_comes_first_without_guid) {
   ASSERT_EQ(DirectSoundEnumerateW(cb, &s), DS_OK);
   ASSERT_GE(s.count, 1);
   EXPECT_TRUE(s.first_has_no_guid);
+}
+
+// A machine whose sound system SDL cannot reach: no output is reported and
+// none opens (in a fresh process, before anything started SDL's audio).
+TEST(dsound_enumerate, no_audio_driver_reports_nothing_and_opens_nothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+        int count = 0;
+        auto cb = [](LPGUID, LPCWSTR, LPCWSTR, LPVOID ctx) -> BOOL {
+          ++*static_cast<int*>(ctx);
+          return TRUE;
+        };
+        HRESULT listed = DirectSoundEnumerateW(cb, &count);
+        IDirectSound8* ds = reinterpret_cast<IDirectSound8*>(static_cast<std::uintptr_t>(1));
+        HRESULT created = DirectSoundCreate8(nullptr, &ds, nullptr);
+        std::_Exit(listed == DS_OK && count == 0 && created == DSERR_NODRIVER && ds == nullptr ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(dsound_test, caps_and_cooperative_level) {
