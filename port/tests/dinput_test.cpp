@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -205,12 +206,17 @@ TEST_F(dinput_test, reader_thread_and_pump_run_at_once) {
   ASSERT_EQ(mouse->Acquire(), DI_OK);
   long long total = 0;
   std::atomic<bool> done{false};
+  // A reader that falls behind on a loaded machine finds more records than
+  // one read takes: it empties the buffer every time it wakes.
+  auto drain = [&] {
+    for (auto got = read(); !got.empty(); got = read())
+      for (auto& r : got) total += static_cast<LONG>(r.dwData);
+  };
   std::thread reader([&] {
     while (!done) {
-      if (WaitForSingleObject(notify, 5) != WAIT_OBJECT_0) continue;
-      for (auto& r : read()) total += static_cast<LONG>(r.dwData);
+      if (WaitForSingleObject(notify, 5) == WAIT_OBJECT_0) drain();
     }
-    for (auto& r : read()) total += static_cast<LONG>(r.dwData);
+    drain();
   });
   for (int i = 0; i < 500; ++i) {
     push_motion(1, 0);
