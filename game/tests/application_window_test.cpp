@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device_factory.h"
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
+#include "port/dinput.h"
 #include <SDL2/SDL.h>
 
 namespace krel {
@@ -41,13 +44,14 @@ class probe_screen : public screen {
     bb->Release();
   }
   void notify(int) override {}
-  void mouse_move(int, int) override {}
-  void mouse_button(int, int) override {}
+  void mouse_move(int dx, int dy) override { moves.emplace_back(dx, dy); }
+  void mouse_button(int button, int down) override { buttons.emplace_back(button, down); }
   void on_char(int code) override { chars.push_back(code); }
   void on_key(int vk, bool down) override {
     if (down) keys.push_back(vk);
   }
   std::vector<int> chars, keys;
+  std::vector<std::pair<int, int>> moves, buttons;
 
  private:
   dx9_device* device_;
@@ -188,6 +192,92 @@ TEST_F(application_window_test, typed_text_reaches_the_screen_through_the_charac
   pump();
   EXPECT_EQ(current->chars, (std::vector<int>{0x430, 'a', 27}));
   EXPECT_EQ(current->keys, (std::vector<int>{'F', 'A', 'E', '3', VK_ESCAPE}));
+}
+
+Uint32 sdl_window_id(const char* title) {
+  for (Uint32 i = 1; i < 64; ++i)
+    if (SDL_Window* w = SDL_GetWindowFromID(i); w && std::strcmp(SDL_GetWindowTitle(w), title) == 0) return i;
+  return 0;
+}
+
+void push_motion(Uint32 id, int x, int y, int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  SDL_PushEvent(&e);
+}
+
+void push_left(Uint32 id, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = e.button.y = 10;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_with_a_pointer_and_by_directinput_in_play) {
+  IDirectInput8W* input = nullptr;
+  ASSERT_EQ(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
+                               reinterpret_cast<void**>(&input), nullptr),
+            DI_OK);
+  std::unique_ptr<dinput_mouse> mouse(create_dinput_mouse(input, window.hwnd));
+  ASSERT_NE(mouse, nullptr);
+  ASSERT_TRUE(mouse->reader_running());
+  window.keys = nullptr;
+  window.hook = nullptr;
+  app.reset();
+  app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
+  app->set_screen_maker([this](application&, int, int, const std::wstring&) {
+    auto s = std::make_unique<probe_screen>(dx.get(), &centre);
+    current = s.get();
+    return s;
+  });
+  window.mouse = app.get();
+  window.keys = app.get();
+  window.hook = app.get();
+  const Uint32 id = sdl_window_id("application test");
+  ASSERT_NE(id, 0u);
+
+  // A menu: the system cursor, the window's mouse messages.
+  frames(2);
+  ASSERT_EQ(app->cursor_mode(), 0);
+  push_motion(id, 100, 100, 0, 0);  // re-bases only
+  push_motion(id, 110, 95, 10, -5);
+  push_left(id, true);
+  frames(1);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->buttons, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(current->moves, (std::vector<std::pair<int, int>>{{10, 5}}));
+
+  // Play: DirectInput exclusive, read by the mouse's own thread; window
+  // messages no longer count.
+  app->set_cursor_wanted(false);
+  frames(1);
+  ASSERT_EQ(app->cursor_mode(), 1);
+  current->moves.clear();
+  current->buttons.clear();
+  push_motion(id, 300, 200, 7, 3);
+  push_left(id, false);
+  for (int i = 0; i < 400 && current->buttons.empty(); ++i) {
+    frames(1);
+    Sleep(5);
+  }
+  EXPECT_EQ(current->buttons, (std::vector<std::pair<int, int>>{{1, 0}}));
+  EXPECT_EQ(current->moves, (std::vector<std::pair<int, int>>{{7, -3}}));
+
+  window.mouse = nullptr;
+  window.keys = nullptr;
+  window.hook = nullptr;
+  app.reset();
+  mouse.reset();
+  input->Release();
 }
 
 }  // namespace
