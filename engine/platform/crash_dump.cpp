@@ -1,7 +1,15 @@
-// Runs inside a crash handler: fixed buffers only, no allocation of its own.
+// The filter runs inside a crash handler: async-signal-safe calls and fixed
+// buffers only. Everything that allocates (the executable's path, the
+// temporary folder, the text conversion) is resolved when the tag is set.
 #include "engine/platform/crash_dump.h"
 
+#include <time.h>
+
+#include <atomic>
+#include <string>
+
 #include "port/dbghelp.h"
+#include "port/text.h"
 #include "port/win32/errors.h"
 #include "port/win32/files.h"
 #include "port/win32/kernel.h"
@@ -16,6 +24,16 @@ namespace {
 
 constexpr DWORD module_path_size = 260;
 constexpr std::size_t dump_path_size = 516;
+constexpr std::size_t suffix_size = 25;  // "-crash-YY_MM_DD-HH_MM-SS" and its terminator
+constexpr wchar_t dump_extension[] = L".dmp";
+
+// Folder and tag in native UTF-8, room left for the suffix and ".dmp"; each
+// UTF-16 unit takes at most 3 bytes.
+char dump_prefix[dump_path_size * 3];
+std::size_t dump_prefix_length = 0;
+std::atomic<bool> dump_prefix_ready{false};
+// "DBGHELP.DLL" in the executable's folder; empty when that does not fit.
+wchar_t dbghelp_beside[module_path_size];
 
 std::size_t length_of(const wchar_t* s) {
   std::size_t n = 0;
@@ -46,19 +64,77 @@ void two_digits(wchar_t* out, int value) {
   out[1] = static_cast<wchar_t>(L'0' + value % 10);
 }
 
-HMODULE load_dbghelp(const wchar_t* module_path, bool have_path) {
-  if (have_path) {
-    std::size_t end = folder_end(module_path);
-    if (end > 0) {
-      wchar_t local[module_path_size];
-      std::size_t at = 0;
-      for (; at < end; ++at) local[at] = module_path[at];
-      local[at] = 0;
-      if (append(local, module_path_size, at, L"DBGHELP.DLL"))
-        if (HMODULE m = LoadLibraryW(local)) return m;
-    }
+// UTC from the real-time clock without gmtime_r, which takes a lock.
+SYSTEMTIME utc_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const long long seconds = ts.tv_sec;
+  long long days = seconds / 86400;
+  long long rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
   }
-  return LoadLibraryW(L"DBGHELP.DLL");
+  // Civil date from days since 1970-01-01 (proleptic Gregorian).
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  SYSTEMTIME t{};
+  t.wYear = static_cast<WORD>(year);
+  t.wMonth = static_cast<WORD>(month);
+  t.wDay = static_cast<WORD>(day);
+  t.wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  t.wHour = static_cast<WORD>(rest / 3600);
+  t.wMinute = static_cast<WORD>(rest / 60 % 60);
+  t.wSecond = static_cast<WORD>(rest % 60);
+  t.wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+  return t;
+}
+
+// The executable's folder with its final separator, or empty when its path
+// cannot be read.
+std::wstring module_folder() {
+  wchar_t module_path[module_path_size];
+  const DWORD length = GetModuleFileNameW(nullptr, module_path, module_path_size);
+  // A cut path would name the wrong folder.
+  if (length == 0 || length >= module_path_size) return {};
+  return std::wstring(module_path, folder_end(module_path));
+}
+
+// The temporary folder only when the executable's path cannot be read.
+std::wstring dump_folder(const std::wstring& module) {
+  if (!module.empty()) return module;
+  wchar_t temp[module_path_size];
+  const DWORD n = GetTempPathW(module_path_size, temp);
+  return (n > 0 && n < module_path_size) ? std::wstring(temp, n) : std::wstring(L"/tmp/");
+}
+
+void prepare_dump_prefix() {
+  dump_prefix_ready.store(false);
+  const std::wstring module = module_folder();
+  dbghelp_beside[0] = 0;
+  if (!module.empty()) {
+    std::size_t at = 0;
+    if (append(dbghelp_beside, module_path_size, at, module.c_str()))
+      if (!append(dbghelp_beside, module_path_size, at, L"DBGHELP.DLL")) dbghelp_beside[0] = 0;
+  }
+  const std::wstring prefix = dump_folder(module) + crash_dump_tag;
+  // The whole name must fit the path buffer, as the wide path would.
+  if (prefix.size() + (suffix_size - 1) + (sizeof dump_extension / sizeof(wchar_t)) > dump_path_size) return;
+  std::string native = port::utf16_to_utf8(prefix);
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  if (native.size() + 1 > sizeof dump_prefix) return;
+  native.copy(dump_prefix, native.size());
+  dump_prefix[native.size()] = 0;
+  dump_prefix_length = native.size();
+  dump_prefix_ready.store(true);
 }
 
 }  // namespace
@@ -67,6 +143,7 @@ void set_crash_dump_tag(const wchar_t* tag) {
   std::size_t i = 0;
   for (; tag && tag[i] && i + 1 < crash_dump_tag_size; ++i) crash_dump_tag[i] = tag[i];
   crash_dump_tag[i] = 0;
+  prepare_dump_prefix();
 }
 
 void format_crash_suffix(const SYSTEMTIME& utc, wchar_t* out) {
@@ -81,42 +158,25 @@ void format_crash_suffix(const SYSTEMTIME& utc, wchar_t* out) {
 }
 
 LONG write_crash_dump(EXCEPTION_POINTERS* pointers) {
-  wchar_t module_path[module_path_size];
-  const DWORD length = GetModuleFileNameW(nullptr, module_path, module_path_size);
-  // A cut path would name the wrong folder.
-  const bool have_path = length > 0 && length < module_path_size;
-  if (!have_path) module_path[0] = 0;
-
-  HMODULE dbghelp = load_dbghelp(module_path, have_path);
+  if (!dump_prefix_ready.load()) return EXCEPTION_CONTINUE_SEARCH;
+  HMODULE dbghelp = dbghelp_beside[0] ? LoadLibraryW(dbghelp_beside) : nullptr;
+  if (!dbghelp) dbghelp = LoadLibraryW(L"DBGHELP.DLL");
   if (!dbghelp) return EXCEPTION_CONTINUE_SEARCH;
   auto write_dump = reinterpret_cast<MINIDUMP_WRITE_DUMP>(
       reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
   if (!write_dump) return EXCEPTION_CONTINUE_SEARCH;
 
-  SYSTEMTIME now{};
-  GetSystemTime(&now);
-  wchar_t suffix[32];
-  format_crash_suffix(now, suffix);
+  wchar_t suffix[suffix_size];
+  format_crash_suffix(utc_now(), suffix);
 
-  wchar_t path[dump_path_size];
+  char path[sizeof dump_prefix + suffix_size + sizeof dump_extension];
   std::size_t at = 0;
-  path[0] = 0;
-  if (have_path && folder_end(module_path) > 0) {
-    for (std::size_t end = folder_end(module_path); at < end; ++at) path[at] = module_path[at];
-    path[at] = 0;
-  } else {
-    wchar_t temp[module_path_size];
-    const DWORD n = GetTempPathW(module_path_size, temp);
-    if (!append(path, dump_path_size, at, (n > 0 && n < module_path_size) ? temp : L"/tmp/"))
-      return EXCEPTION_CONTINUE_SEARCH;
-  }
-  if (!append(path, dump_path_size, at, crash_dump_tag) || !append(path, dump_path_size, at, suffix) ||
-      !append(path, dump_path_size, at, L".dmp"))
-    return EXCEPTION_CONTINUE_SEARCH;
+  for (; at < dump_prefix_length; ++at) path[at] = dump_prefix[at];
+  for (std::size_t i = 0; suffix[i]; ++i) path[at++] = static_cast<char>(suffix[i]);
+  for (std::size_t i = 0; dump_extension[i]; ++i) path[at++] = static_cast<char>(dump_extension[i]);
+  path[at] = 0;
 
-  // CREATE_NEW: an existing file or a planted link at that name is never
-  // followed or overwritten.
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = port::dbghelp::open_crash_file(path);
   if (file == INVALID_HANDLE_VALUE) return EXCEPTION_CONTINUE_SEARCH;
 
   MINIDUMP_EXCEPTION_INFORMATION info{};
@@ -125,7 +185,7 @@ LONG write_crash_dump(EXCEPTION_POINTERS* pointers) {
   info.ClientPointers = FALSE;
   const BOOL written =
       write_dump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &info, nullptr, nullptr);
-  CloseHandle(file);
+  port::dbghelp::close_crash_file(file);
   return written ? EXCEPTION_EXECUTE_HANDLER : EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -14,7 +14,9 @@ constexpr std::size_t crash_dump_tag_size = 128;
 // The dump's name prefix; start-up copies "Melvostrand" into it.
 extern wchar_t crash_dump_tag[crash_dump_tag_size];
 
-// Copies at most crash_dump_tag_size - 1 characters.
+// Copies at most crash_dump_tag_size - 1 characters and resolves the dump's
+// folder and name prefix, so the filter itself never allocates. Call it
+// before installing the filter; until then the filter writes nothing.
 void set_crash_dump_tag(const wchar_t* tag);
 
 // EXCEPTION_EXECUTE_HANDLER (the process then ends) when the dump was

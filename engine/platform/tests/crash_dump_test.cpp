@@ -1,12 +1,14 @@
 // A child process crashes on purpose; its dump is found beside the
 // executable and read back.
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -154,6 +156,49 @@ TEST(crash_dump, a_fault_leaves_a_readable_dump_beside_the_executable) {
   ASSERT_NE(modules, nullptr);
   EXPECT_GT(val(modules->NumberOfModules), 1u);
   EXPECT_NE(stream_of<MINIDUMP_SYSTEM_INFO>(dump, SystemInfoStream), nullptr);
+}
+
+// Nothing new can be mapped and every free block is taken, so any
+// allocation in the filter fails (and a throwing one never returns).
+void use_up_the_heap_then_crash() {
+  char statm[64] = {};
+  const int fd = open("/proc/self/statm", O_RDONLY);
+  if (fd < 0 || read(fd, statm, sizeof statm - 1) <= 0) _exit(98);
+  close(fd);
+  const unsigned long pages = std::strtoul(statm, nullptr, 10);
+  const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  rlimit limit{mapped + (1 << 20), mapped + (1 << 20)};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
+  for (std::size_t size = std::size_t{1} << 20; size >= 16; size /= 2)
+    while (std::malloc(size) != nullptr) {
+    }
+  crash_now();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KREL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KREL_ASAN 1
+#endif
+#endif
+
+TEST(crash_dump, a_crash_with_no_memory_left_still_leaves_its_dump) {
+#ifdef KREL_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator ends the process when memory runs out";
+#endif
+  const std::string tag = test_tag() + "-nomem";
+  for (const auto& p : dumps_with(tag)) fs::remove(p);
+  int status = crash_child(tag, use_up_the_heap_then_crash);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
+  const auto dumps = dumps_with(tag);
+  ASSERT_EQ(dumps.size(), 1u);
+  const std::vector<char> dump = read_all(dumps[0]);
+  fs::remove(dumps[0]);
+  const auto* ex = stream_of<MINIDUMP_EXCEPTION_STREAM>(dump, ExceptionStream);
+  ASSERT_NE(ex, nullptr);
+  EXPECT_EQ(val(ex->ExceptionRecord.ExceptionCode), static_cast<ULONG>(SIGSEGV));
 }
 
 TEST(crash_dump, abort_is_dumped_with_its_signal) {

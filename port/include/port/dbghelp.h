@@ -225,4 +225,13 @@ bool read_dump_stream(const void* dump, std::size_t size, ULONG stream_type, con
 // Makes LoadLibraryW("DBGHELP.DLL") fail as on a system without it (tests).
 void set_available(bool available);
 
+// A new dump file opened from a crash handler, where CreateFileW cannot run
+// (it allocates): open(2) with O_CREAT | O_EXCL | O_NOFOLLOW, so an existing
+// file or a planted link at the name is never followed or overwritten. The
+// handle lives in one fixed slot: INVALID_HANDLE_VALUE when the file cannot
+// be made or the slot is in use. Close it with close_crash_file, never with
+// CloseHandle.
+HANDLE open_crash_file(const char* native_path);
+void close_crash_file(HANDLE file);
+
 }  // namespace port::dbghelp
