@@ -56,7 +56,7 @@ class language_start_up : public ::testing::Test {
   }
 
   // Runs the game; returns its exit code, its standard error in err.
-  int run(std::string& err) {
+  int run(std::string& err, const char* first_switch = "-window", const char* second_switch = nullptr) {
     const std::string err_path = (dir_ / "stderr.txt").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -67,7 +67,7 @@ class language_start_up : public ::testing::Test {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
       const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(97);
-      ::execl(exe_.c_str(), exe_.c_str(), "-window", nullptr);
+      ::execl(exe_.c_str(), exe_.c_str(), first_switch, second_switch, nullptr);
       ::_exit(99);
     }
     int status = 0;
@@ -107,6 +107,29 @@ TEST_F(language_start_up, a_syntax_error_stops_with_the_error_line) {
   EXPECT_NE(err.find("Error loading 'config/lang.sp': config/lang.sp(2) : error: expecting value, near: ' = \"x\"'"),
             std::string::npos)
       << err;
+}
+
+// The log file sits beside the executable, so the game runs from a copy of
+// its own; it stops at the missing lang.sp, after the start-up lines.
+TEST_F(language_start_up, log_switch_writes_the_start_up_lines_beside_the_executable) {
+  const std::filesystem::path copy = dir_ / "zentavik";
+  std::filesystem::copy_file(exe_, copy);
+  exe_ = copy.string();
+  const std::filesystem::path log_file = dir_ / "zentavik.log";
+  std::string err;
+  EXPECT_EQ(run(err), krel::exit_fatal_error);
+  EXPECT_FALSE(std::filesystem::exists(log_file)) << "no log without -log";
+
+  // "-log" followed by another switch gives both.
+  EXPECT_EQ(run(err, "-log", "-fullscreen"), krel::exit_fatal_error);
+  std::ifstream in(log_file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  EXPECT_NE(log.find("[debug] module path : " + copy.string()), std::string::npos) << log;
+  EXPECT_NE(log.find("[debug] Supported archive: [ZIP], "), std::string::npos) << log;
+  EXPECT_NE(log.find("[debug] command line: " + copy.string() + " -log -fullscreen"), std::string::npos) << log;
+  EXPECT_NE(log.find("Failed to load language file"), std::string::npos) << log;
 }
 
 }  // namespace

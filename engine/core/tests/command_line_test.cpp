@@ -20,6 +20,8 @@ TEST(command_line, table) {
       {L"zentavik -level_name Level05 -fps", {{L"level_name", L"Level05"}, {L"fps", L""}}, false},
       {L"zentavik -data_prefix \"my data/\"", {{L"data_prefix", L"my data/"}}, false},
       {L"zentavik -log -log", {{L"log", L""}}, false},
+      {L"zentavik -log -fullscreen", {{L"log", L""}, {L"fullscreen", L""}}, false},
+      {L"zentavik -log\t-window -nosound", {{L"log", L""}, {L"window", L""}, {L"nosound", L""}}, false},
       {L"zentavik -level_name A -level_name B", {{L"level_name", L"A"}}, false},
       {L"zentavik -level_name \"unclosed text", {{L"level_name", L""}}, true},
       {L"zentavik -x \"-y\"", {{L"x", L"-y"}}, false},
