@@ -156,6 +156,33 @@ TEST(minidump, reading_a_truncated_dump_fails_cleanly) {
   EXPECT_FALSE(port::dbghelp::read_dump_stream(junk.data(), 8, SystemInfoStream, nullptr, nullptr, nullptr));
 }
 
+TEST(minidump, crash_file_is_new_private_and_never_a_followed_link) {
+  const fs::path path = temp_dump("crash_file");
+  const fs::path link = temp_dump("crash_link");
+  fs::remove(path);
+  fs::remove(link);
+  HANDLE f = port::dbghelp::open_crash_file(path.c_str());
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(port::dbghelp::open_crash_file(temp_dump("crash_other").c_str()), INVALID_HANDLE_VALUE)
+      << "one slot, in use";
+  EXPECT_TRUE(MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), f, MiniDumpNormal, nullptr, nullptr,
+                                nullptr));
+  port::dbghelp::close_crash_file(f);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const auto dump = read_all(path);
+  ASSERT_GE(dump.size(), sizeof(MINIDUMP_HEADER));
+  EXPECT_EQ(std::memcmp(dump.data(), "MDMP", 4), 0);
+
+  // An existing file, or a link to one, is left as it is.
+  EXPECT_EQ(port::dbghelp::open_crash_file(path.c_str()), INVALID_HANDLE_VALUE);
+  fs::create_symlink(temp_dump("crash_missing_target"), link);
+  EXPECT_EQ(port::dbghelp::open_crash_file(link.c_str()), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(fs::exists(temp_dump("crash_missing_target")));
+  EXPECT_EQ(read_all(path), dump);
+  fs::remove(path);
+  fs::remove(link);
+}
+
 TEST(library, dbghelp_is_built_in) {
   HMODULE m = LoadLibraryW(L"DBGHELP.DLL");
   ASSERT_NE(m, nullptr);
