@@ -245,16 +245,35 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   const Uint32 id = sdl_window_id("application test");
   ASSERT_NE(id, 0u);
 
-  // A menu: the system cursor, the window's mouse messages.
+  // A menu: the system cursor, the window's mouse messages. The pointer
+  // itself is moved, since the X server reports where it really is.
   frames(2);
   ASSERT_EQ(app->cursor_mode(), 0);
-  push_motion(id, 100, 100, 0, 0);  // re-bases only
-  push_motion(id, 110, 95, 10, -5);
-  push_left(id, true);
-  frames(1);
+  SDL_Window* sdl = SDL_GetWindowFromID(id);
+  SDL_WarpMouseInWindow(sdl, 100, 100);
+  for (int i = 0; i < 20; ++i) {
+    frames(1);
+    Sleep(5);
+  }
   ASSERT_NE(current, nullptr);
+  current->moves.clear();
+  current->buttons.clear();
+  SDL_WarpMouseInWindow(sdl, 110, 95);
+  push_left(id, true);
+  auto summed = [&] {
+    std::pair<int, int> sum{0, 0};
+    for (auto [dx, dy] : current->moves) {
+      sum.first += dx;
+      sum.second += dy;
+    }
+    return sum;
+  };
+  for (int i = 0; i < 400 && summed() != std::pair{10, 5}; ++i) {
+    frames(1);
+    Sleep(5);
+  }
   EXPECT_EQ(current->buttons, (std::vector<std::pair<int, int>>{{1, 1}}));
-  EXPECT_EQ(current->moves, (std::vector<std::pair<int, int>>{{10, 5}}));
+  EXPECT_EQ(summed(), (std::pair{10, 5}));  // up is positive
 
   // Play: DirectInput exclusive, read by the mouse's own thread; window
   // messages no longer count.
@@ -270,7 +289,7 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
     Sleep(5);
   }
   EXPECT_EQ(current->buttons, (std::vector<std::pair<int, int>>{{1, 0}}));
-  EXPECT_EQ(current->moves, (std::vector<std::pair<int, int>>{{7, -3}}));
+  EXPECT_EQ(summed(), (std::pair{7, -3}));
 
   window.mouse = nullptr;
   window.keys = nullptr;
