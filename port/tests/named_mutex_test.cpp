@@ -39,7 +39,9 @@ TEST(named_mutex_child, run) {
   const bool exists = GetLastError() == ERROR_ALREADY_EXISTS;
   if (std::string(std::getenv("PORT_TEST_MUTEX_MODE")) == "raise") {
     HWND w = FindWindowW(nullptr, (wide + L" window").c_str());
-    ::_exit(exists && w && SetForegroundWindow(w) ? 20 : 21);
+    // Asking again finds the same stand-in, not a new one each time.
+    const bool same = FindWindowW(nullptr, (wide + L" window").c_str()) == w;
+    ::_exit(exists && w && same && SetForegroundWindow(w) ? 20 : 21);
   }
   if (m) CloseHandle(m);
   ::_exit(exists ? 10 : 11);

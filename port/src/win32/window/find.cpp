@@ -107,12 +107,8 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
     if (!reply || reply->rfind("window ", 0) != 0) continue;
     const std::string number = reply->substr(7);
     if (number.empty() || number.size() > 19 || number.find_first_not_of("0123456789") != std::string::npos) continue;
-    auto* w = new window_object;
-    w->remote = true;
-    w->remote_socket = socket;
-    w->remote_serial = static_cast<std::uintptr_t>(std::stoull(number));
-    port::win32::register_window(w);
-    return port::win32::to_hwnd(w);
+    return port::win32::to_hwnd(
+        port::win32::remote_window(socket, static_cast<std::uintptr_t>(std::stoull(number))));
   }
   return nullptr;
 }

@@ -13,9 +13,10 @@ std::mutex& registry_lock() {
   static std::mutex m;
   return m;
 }
+// Never destroyed: windows still registered at exit stay reachable.
 std::map<std::uintptr_t, window_object*>& registry() {
-  static std::map<std::uintptr_t, window_object*> m;
-  return m;
+  static auto* m = new std::map<std::uintptr_t, window_object*>;
+  return *m;
 }
 std::uintptr_t next_serial = 1;
 
@@ -59,6 +60,19 @@ void register_window(window_object* w) {
   std::lock_guard<std::mutex> lock(registry_lock());
   w->serial = next_serial++;
   registry()[w->serial] = w;
+}
+
+window_object* remote_window(const std::string& socket, std::uintptr_t remote_serial) {
+  std::lock_guard<std::mutex> lock(registry_lock());
+  for (auto& [serial, w] : registry())
+    if (w->remote && w->remote_serial == remote_serial && w->remote_socket == socket) return w;
+  auto* w = new window_object;
+  w->remote = true;
+  w->remote_socket = socket;
+  w->remote_serial = remote_serial;
+  w->serial = next_serial++;
+  registry()[w->serial] = w;
+  return w;
 }
 
 void unregister_window(window_object* w) {

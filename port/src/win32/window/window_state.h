@@ -59,6 +59,8 @@ window_object* window_by_sdl_id(Uint32 id);
 std::vector<window_object*> local_windows();
 // Registers a new record and gives it its serial.
 void register_window(window_object* w);
+// The one stand-in for a window of another process, made on first sight.
+window_object* remote_window(const std::string& socket, std::uintptr_t remote_serial);
 void unregister_window(window_object* w);
 
 window_class* find_class(LPCWSTR name_or_atom);
