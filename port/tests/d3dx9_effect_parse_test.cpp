@@ -190,3 +190,15 @@ TEST(d3dx9_effect_parse, errors_name_file_and_line) {
     EXPECT_NE(err.find(c.what), std::string::npos) << c.text << " -> " << err;
   }
 }
+
+TEST(d3dx9_effect_parse, doubling_macros_fail_as_too_large) {
+  // Each macro is its successor twice: 2^40 copies if nothing stopped it.
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
+  text += "float a = M0;\n";
+  effect_desc d;
+  std::string err;
+  EXPECT_FALSE(compile(text, d, err));
+  EXPECT_NE(err.find("main.fx(41): error: macro expansion too large"), std::string::npos) << err;
+}

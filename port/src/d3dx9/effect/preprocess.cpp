@@ -76,8 +76,13 @@ struct state {
   }
 
   // Replaces macro names outside string literals, recursively.
+  // Bytes copied by one top-level expansion, over every nesting level: a
+  // file of doubling macros fails after a bounded amount of work.
+  std::size_t expansion_work = 0;
+
   bool expand(const std::string& in, std::string& result, std::set<std::string>& active, int depth) {
     if (depth > max_expansion_depth) return fail("macro expansion too deep");
+    if (depth == 0) expansion_work = 0;
     result.clear();
     for (std::size_t i = 0; i < in.size();) {
       char c = in[i];
@@ -96,8 +101,10 @@ struct state {
           std::string sub;
           if (!expand(it->second, sub, active, depth + 1)) return false;
           active.erase(name);
+          expansion_work += sub.size();
           result += sub;
-          if (result.size() > max_expanded_line) return fail("macro expansion too large");
+          if (result.size() > max_expanded_line || expansion_work > 2 * max_expanded_line)
+            return fail("macro expansion too large");
         } else {
           result += name;
         }
