@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "byte_builder.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 #include "game/state/state_archive.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"

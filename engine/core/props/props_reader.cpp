@@ -110,12 +110,8 @@ props_reader& props_reader::read_floats(const std::wstring& key, float* out, con
   // Matched into a copy: out and def may be the same storage.
   float value[8] = {};
   const bool found = count <= 8 && a && match_floats(a->begin(), a->end(), value, count);
-  if (found) {
-    std::copy(value, value + count, out);
-  } else {
-    std::copy(def, def + count, value);
-    std::copy(value, value + count, out);
-  }
+  if (!found) std::copy(def, def + count, value);
+  std::copy(value, value + count, out);
   note(key, found);
   return *this;
 }
@@ -125,12 +121,8 @@ props_reader& props_reader::read_ints(const std::wstring& key, int* out, const i
   const props_array* a = v ? v->array() : nullptr;
   int value[4] = {};
   const bool found = count <= 4 && a && match_ints(a->begin(), a->end(), value, count);
-  if (found) {
-    std::copy(value, value + count, out);
-  } else {
-    std::copy(def, def + count, value);
-    std::copy(value, value + count, out);
-  }
+  if (!found) std::copy(def, def + count, value);
+  std::copy(value, value + count, out);
   note(key, found);
   return *this;
 }

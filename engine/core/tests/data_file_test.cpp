@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/data/file_openers.h"
+#include "vfs_fixture.h"
 
 namespace krel {
 namespace {
@@ -43,23 +44,9 @@ TEST(memory_blob, line_ends_become_line_feeds) {
   }
 }
 
-class vfs_files : public ::testing::Test {
+class vfs_files : public krel::testing::vfs_fixture {
  protected:
-  void SetUp() override {
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(dir_.c_str(), "/data_file_test", 1), 0) << PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-    saved_ = file_openers();
-    file_openers().clear();
-    register_default_opener();
-  }
-  void TearDown() override {
-    file_openers() = saved_;
-    PHYSFS_unmount(dir_.c_str());
-  }
-  const std::string dir_ = KREL_TEST_DATA_DIR "/vfs";
-  std::vector<file_opener> saved_;
+  vfs_files() : vfs_fixture(KREL_TEST_DATA_DIR "/vfs", "/data_file_test") {}
 };
 
 TEST_F(vfs_files, open_by_name_through_the_openers) {

@@ -5,6 +5,7 @@
 #include <physfs.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/data/file_openers.h"
@@ -13,11 +14,14 @@ namespace krel::testing {
 
 class vfs_fixture : public ::testing::Test {
  protected:
+  vfs_fixture() = default;
+  vfs_fixture(std::string dir, std::string mount_point) : dir_(std::move(dir)), mount_point_(std::move(mount_point)) {}
+
   void SetUp() override {
     if (!PHYSFS_isInit()) {
       ASSERT_NE(PHYSFS_init(nullptr), 0);
     }
-    ASSERT_NE(PHYSFS_mount(dir_.c_str(), "/t", 1), 0) << PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    ASSERT_NE(PHYSFS_mount(dir_.c_str(), mount_point_.c_str(), 1), 0) << PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
     saved_ = file_openers();
     file_openers().clear();
     register_default_opener();
@@ -29,6 +33,7 @@ class vfs_fixture : public ::testing::Test {
 
  private:
   const std::string dir_ = KREL_TEST_DATA_DIR;
+  const std::string mount_point_ = "/t";
   std::vector<file_opener> saved_;
 };
 

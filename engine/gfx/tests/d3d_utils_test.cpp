@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/d3d_utils.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/device_factory.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device_factory.h"
 #include "fake_device.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/core/text_convert.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device_factory.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
 

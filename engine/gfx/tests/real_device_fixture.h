@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/gfx/device_factory.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 #include "port/d3d9.h"
 #include "port/d3d9_hooks.h"
 #include "port/win32.h"

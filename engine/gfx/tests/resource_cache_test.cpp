@@ -15,7 +15,7 @@
 #include "engine/gfx/resources/texture_cache.h"
 #include "fake_device.h"
 #include "fake_resources.h"
-#include "log_capture.h"
+#include "engine/core/testing/log_capture.h"
 
 namespace {
 
