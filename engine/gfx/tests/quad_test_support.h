@@ -79,18 +79,25 @@ class recording_device final : public counting_device {
   }
 };
 
-// Solid 4 x 4 textures; the name is the RGB colour in hexadecimal.
+// Solid textures named by their RGB colour in hexadecimal, 4 x 4 unless a
+// size follows ("ff0000_64x32"); a leading "font/" is passed over.
 class solid_texture_loader final : public krel::resource_loader<IDirect3DTexture9> {
  public:
   explicit solid_texture_loader(IDirect3DDevice9* device) : device_(device) {}
-  IDirect3DTexture9* load(const std::wstring& name, int) override {
+  IDirect3DTexture9* load(const std::wstring& full_name, int) override {
+    const std::wstring name = full_name.rfind(L"font/", 0) == 0 ? full_name.substr(5) : full_name;
     const D3DCOLOR colour = 0xFF000000u | static_cast<D3DCOLOR>(std::stoul(name, nullptr, 16));
+    UINT w = 4, h = 4;
+    if (const auto us = name.find(L'_'); us != std::wstring::npos) {
+      w = static_cast<UINT>(std::stoul(name.substr(us + 1)));
+      h = static_cast<UINT>(std::stoul(name.substr(name.find(L'x', us) + 1)));
+    }
     IDirect3DTexture9* t = nullptr;
-    if (FAILED(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr))) return nullptr;
+    if (FAILED(device_->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr))) return nullptr;
     D3DLOCKED_RECT lr{};
     t->LockRect(0, &lr, nullptr, 0);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) static_cast<D3DCOLOR*>(lr.pBits)[y * lr.Pitch / 4 + x] = colour;
+    for (UINT y = 0; y < h; ++y)
+      for (UINT x = 0; x < w; ++x) static_cast<D3DCOLOR*>(lr.pBits)[y * lr.Pitch / 4 + x] = colour;
     t->UnlockRect(0);
     return t;
   }
