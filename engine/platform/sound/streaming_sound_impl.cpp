@@ -19,7 +19,6 @@ streaming_sound_impl::~streaming_sound_impl() {
 
 void streaming_sound_impl::play() {
   if (ring_) stop();
-  write_position_ = 0;
   start_stream();
   if (!ring_) return;
   set_volume(0);
@@ -47,12 +46,12 @@ void streaming_sound_impl::start_stream() {
   notify_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!notify_event_) KREL_LOG(log_sound(), "CreateEvent failed");
 
-  write_laps_ = 0;
-  play_laps_ = 0;
-  end_position_ = -1;
+  written_ = ring_size_ / 4;
+  played_ = 0;
+  last_play_ = 0;
+  data_end_ = -1;
   int got = write_region(0, ring_size_ / 4);
-  write_position_ = got;
-  if (got < ring_size_ / 4) end_position_ = got;
+  if (got < ring_size_ / 4) data_end_ = got;
 
   if (notify_event_) {
     timer_ = timeSetEvent(100, 50, reinterpret_cast<LPTIMECALLBACK>(notify_event_), 0,
@@ -97,30 +96,23 @@ void streaming_sound_impl::notification_thread() {
 bool streaming_sound_impl::refill() {
   const int size = ring_size_;
   DWORD cursor = 0;
-  if (FAILED(ring_->GetCurrentPosition(&cursor, nullptr))) cursor = 0;
-  const int play = static_cast<int>(cursor);
-  int free_space;
-  // A cursor standing on the write position has not moved since the ring
-  // was filled up to it: the ring is full, not empty.
-  if (play >= write_position_) {
-    free_space = play - write_position_;
-  } else {
-    free_space = size - write_position_ + play;
-    if (write_laps_ > play_laps_) ++play_laps_;
+  if (FAILED(ring_->GetCurrentPosition(&cursor, nullptr))) cursor = last_play_;
+  const int play = static_cast<int>(cursor) % size;
+  // Positions count bytes since the stream started, never wrapped, so the
+  // end of the data is found in whichever lap the cursor passes it. A cursor
+  // standing still has played nothing: a ring filled up to it stays full.
+  played_ += (play - last_play_ + size) % size;
+  last_play_ = play;
+  // A cursor that overtook the writer: go on writing just ahead of it.
+  if (written_ < played_) written_ = played_;
+  const long long pending = std::min<long long>(written_ - played_, size);
+  const int n = std::min(static_cast<int>(size - pending), size / 8);
+  if (n > 0) {
+    const int got = write_region(static_cast<int>(written_ % size), n);
+    if (data_end_ < 0 && got < n) data_end_ = written_ + got;
+    written_ += n;
   }
-  const int n = std::min(free_space, size / 8);
-  if (end_position_ == -1) {
-    if (n > 0) {
-      int got = write_region(write_position_, n);
-      if (write_position_ + n >= size) ++write_laps_;
-      write_position_ = (write_position_ + n) % size;
-      if (got < n) end_position_ = write_position_;
-    }
-    return true;
-  }
-  write_region(write_position_, n);
-  write_position_ = (write_position_ + n) % size;
-  return !(play_laps_ == write_laps_ && play >= end_position_);
+  return data_end_ < 0 || played_ < data_end_;
 }
 
 int streaming_sound_impl::write_region(int position, int bytes) {
@@ -166,10 +158,10 @@ void streaming_sound_impl::stop() {
   if (!ring_) return;
   ring_->Stop();
   stop_stream();
-  end_position_ = -1;
-  write_position_ = 0;
-  play_laps_ = 0;
-  write_laps_ = 0;
+  data_end_ = -1;
+  written_ = 0;
+  played_ = 0;
+  last_play_ = 0;
   ring_size_ = 0;
   source_->seek(0, unit_milliseconds);
 }

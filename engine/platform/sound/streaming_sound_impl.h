@@ -61,10 +61,12 @@ class streaming_sound_impl final : public sound {
   // Refill state: written by the thread under the lock while the stream
   // runs, by the main thread only while no thread exists.
   std::mutex lock_;
-  int end_position_ = -1;
-  int write_position_ = 0;
-  int write_laps_ = 0;
-  int play_laps_ = 0;
+  // Bytes since the stream started: written into the ring, passed by the
+  // play cursor, and where the source's data ends (-1 while it lasts).
+  long long written_ = 0;
+  long long played_ = 0;
+  long long data_end_ = -1;
+  int last_play_ = 0;
   int ring_size_ = 0;
   unsigned char silence_ = 0;
 };

@@ -153,6 +153,32 @@ TEST_F(streaming_sound_test, non_looping_stream_ends_and_reports_idle) {
   s.stop();
 }
 
+// A non-looping stream ends within a tick of the cursor passing its data's
+// end, wherever in the ring and in which lap that end lies: near the ring's
+// end with the cursor wrapping between two ticks, and across a wrap.
+TEST_F(streaming_sound_test, non_looping_stream_ends_within_a_tick_wherever_its_end_lies) {
+  ASSERT_EQ(port::dsound::set_manual_clock(device->direct_sound, true), DS_OK);
+  const int ring = 135168;  // mono 16-bit at 44100 Hz
+  const int chunk = 6000;   // frames pulled per tick, less than a tick refills
+  std::vector<float> out(static_cast<std::size_t>(chunk) * mix.channels);
+  for (int end_bytes : {ring - 2000, 2 * ring - 2000, ring + 3000, 2 * ring - 100}) {
+    SCOPED_TRACE(end_bytes);
+    const int frames = end_bytes / 2;
+    krel::streaming_sound_impl s(device, std::make_unique<pattern_source>(frames, 30000));
+    s.play();
+    ASSERT_EQ(s.ring_size(), ring);
+    long pulled = 0;
+    while (pulled < frames) {
+      std::this_thread::sleep_for(110ms);
+      ASSERT_TRUE(s.is_playing()) << "ended before its data at frame " << pulled;
+      ASSERT_EQ(port::dsound::render(device->direct_sound, out.data(), chunk), DS_OK);
+      pulled += chunk;
+    }
+    EXPECT_TRUE(wait_for([&] { return s.is_idle(); }, 400ms)) << "the stream played silence past its end";
+    s.stop();
+  }
+}
+
 TEST_F(streaming_sound_test, stop_right_after_play_leaves_no_thread) {
   auto owned = std::make_unique<pattern_source>(44100 * 10, 5000);
   pattern_source* src = owned.get();
