@@ -9,6 +9,9 @@
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_chset.hpp>
 
+#include <boost/spirit/include/classic_assign_actor.hpp>
+
+#include <cmath>
 #include <cwctype>
 
 namespace krel::props {
@@ -62,6 +65,58 @@ struct error_parser : bsc::parser<error_parser> {
   }
   parse_context* context;
   const char* message;
+};
+
+// A real number; one that a float cannot hold ("1e39", "1e400") is an
+// error at its start instead of an infinity.
+struct float_parser : bsc::parser<float_parser> {
+  using self_t = float_parser;
+  explicit float_parser(parse_context& c) : context(&c) {}
+  template <typename ScannerT>
+  typename bsc::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+    scan.skip(scan);
+    const wchar_t* start = scan.first;
+    double v = 0;
+    auto hit = bsc::strict_real_p[bsc::assign_a(v)].parse(scan);
+    if (!hit) {
+      // Spirit gives up on an exponent past the double range; a float
+      // could not hold it either.
+      if (overflowing_exponent(scan)) {
+        context->report_error(start, "number out of range");
+        return scan.create_match(static_cast<std::size_t>(scan.first - start), bsc::nil_t(), start, scan.first);
+      }
+      return scan.no_match();
+    }
+    if (!std::isfinite(static_cast<float>(v))) {
+      context->report_error(start, "number out of range");
+    } else {
+      context->set_float(v);
+    }
+    return scan.create_match(hit.length(), bsc::nil_t(), start, scan.first);
+  }
+  // At scan.first: digits with an exponent that made the real parser fail.
+  // Consumes the literal when it is one.
+  template <typename ScannerT>
+  static bool overflowing_exponent(const ScannerT& scan) {
+    const wchar_t* p = scan.first;
+    const wchar_t* e = scan.last;
+    if (p != e && (*p == L'+' || *p == L'-')) ++p;
+    const wchar_t* digits = p;
+    while (p != e && std::iswdigit(static_cast<wint_t>(*p))) ++p;
+    if (p != e && *p == L'.') {
+      ++p;
+      while (p != e && std::iswdigit(static_cast<wint_t>(*p))) ++p;
+    }
+    if (p == digits || p == e || (*p != L'e' && *p != L'E')) return false;
+    ++p;
+    if (p != e && (*p == L'+' || *p == L'-')) ++p;
+    const wchar_t* exponent = p;
+    while (p != e && std::iswdigit(static_cast<wint_t>(*p))) ++p;
+    if (p == exponent) return false;
+    scan.first = p;
+    return true;
+  }
+  parse_context* context;
 };
 
 // Fails once nesting is too deep, and from then on for the rest of the
@@ -133,7 +188,6 @@ struct props_rules {
     auto error = [&ctx](const char* message) { return error_parser(ctx, message); };
 
     auto on_name = [&ctx](range_t f, range_t l) { ctx.set_name(f, l); };
-    auto on_float = [&ctx](double v) { ctx.set_float(v); };
     auto on_int = [&ctx](int v) { ctx.set_int(v); };
     auto on_hex = [&ctx](unsigned v) { ctx.set_int(static_cast<int>(v)); };
     auto on_string = [&ctx](range_t f, range_t l) { ctx.set_string(f, l); };
@@ -153,9 +207,10 @@ struct props_rules {
     value = alive >> (number | string | array | variable_reference | composite);
 
     // A composite inside an array has no meaning; it is refused.
-    element = alive >> (number | string | array | variable_reference);
+    element = alive >> (number | string | array | variable_reference |
+                        (eps_p(ch_p(L'{') | ch_p(L':')) >> error("a section cannot be an array element")));
 
-    number = bsc::strict_real_p[on_float] |
+    number = float_parser(ctx) |
              lexeme_d[bsc::str_p(L"0x") >> (bsc::hex_p[on_hex] | error("invalid number"))] |
              bsc::int_p[on_int];
 

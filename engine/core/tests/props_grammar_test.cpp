@@ -128,8 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         fail_case{"a 1 /* open", L"x.sp(1) : error: expecting statement, near: '/* open'\n"},
         fail_case{"c 0XFF", L"x.sp(1) : error: expecting value, near: ''\n"},
         fail_case{"s \"open", L"x.sp(1) : error: expecting value, near: ' \"open'\n"},
-        fail_case{"a (1, { b 2 })", L"x.sp(1) : error: no matching closing brace for array, near: ', { b 2 })'\n"},
-        fail_case{"a : b", L"x.sp(1) : error: expecting value, near: ' : b'\n"}));
+        fail_case{"a (1, { b 2 })", L"x.sp(1) : error: a section cannot be an array element, near: ' { b 2 })'\n"
+                                    L"x.sp(1) : error: no matching closing brace for array, near: '{ b 2 })'\n"},
+        fail_case{"a : b", L"x.sp(1) : error: expecting value, near: ' : b'\n"},
+        // A float cannot hold these; they are not silently infinite.
+        fail_case{"a 1\nb 1e39", L"x.sp(2) : error: number out of range, near: '1e39'\n"},
+        fail_case{"b -1e39", L"x.sp(1) : error: number out of range, near: '-1e39'\n"},
+        fail_case{"b 1e400", L"x.sp(1) : error: number out of range, near: '1e400'\n"},
+        fail_case{"b (1, 2.5e-2, 1e40)", L"x.sp(1) : error: number out of range, near: '1e40)'\n"}));
 
 // Mended: after an error the pending value used to be stale, so the next
 // statement popped a stack it had not pushed.
@@ -199,8 +205,12 @@ TEST(props_grammar, byte_order_prefix) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "krel::props::append_from_range requires UTF-8 encoded file");
   }
-  // Two bytes are decoded without the check.
-  EXPECT_NO_THROW(parse_bytes("\xEF" "a"));
+  // Two bytes are decoded without the check: the lone lead byte is no name
+  // character, so the text is refused, not read as a key.
+  const auto two = parse_bytes("\xEF" "a");
+  EXPECT_FALSE(two.ok);
+  EXPECT_TRUE(two.tree.empty());
+  EXPECT_NE(two.errors.find(L"x.sp(1) : error: invalid statement"), std::wstring::npos) << two.errors;
 }
 
 TEST(props_grammar, the_error_line_uses_the_name_given) {
