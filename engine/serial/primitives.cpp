@@ -83,10 +83,12 @@ void write_float(output_stream& out, float value) {
 }
 
 void read_string(input_stream& in, std::string& value) {
-  std::uint32_t count = 0;
-  read_word(in, count);
+  // Past the end of the data the text that was there stays, as numbers do.
+  std::uint8_t word[4];
+  if (!read_exact(in, word, 4)) return;
+  const std::uint32_t count = decode32(word);
   value.clear();
-  if (in.failed() || count == 0) return;
+  if (count == 0) return;
   check_count(in, count, 1);
   value.resize(count, '#');
   // One read for the whole text; what does not arrive stays '#'.
@@ -95,10 +97,12 @@ void read_string(input_stream& in, std::string& value) {
 }
 
 void read_wstring(input_stream& in, std::wstring& value) {
-  std::uint32_t count = 0;
-  read_word(in, count);
+  // Past the end of the data the text that was there stays, as numbers do.
+  std::uint8_t word[4];
+  if (!read_exact(in, word, 4)) return;
+  const std::uint32_t count = decode32(word);
   value.clear();
-  if (in.failed() || count == 0) return;
+  if (count == 0) return;
   check_count(in, count, 2);
   std::vector<std::uint8_t> bytes(std::size_t(count) * 2, 0);
   std::size_t got = in.read(bytes.data(), bytes.size());

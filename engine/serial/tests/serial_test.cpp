@@ -162,6 +162,18 @@ TEST(serial_end, partial_word_leaves_destination) {
   EXPECT_TRUE(in.at_end());
 }
 
+TEST(serial_end, strings_past_the_end_keep_their_text) {
+  for (const bytes& data : {bytes{}, bytes{2, 0}}) {
+    auto in = input_of(data);
+    std::string s = "best";
+    std::wstring w = L"player";
+    trevlani::read_string(in, s);
+    trevlani::read_wstring(in, w);
+    EXPECT_EQ(s, "best");
+    EXPECT_EQ(w, L"player");
+  }
+}
+
 TEST(serial_end, cut_string_is_padded_when_length_is_unknown) {
   trevlani::input_stream in(std::make_unique<unsized_source>(bytes{5, 0, 0, 0, 'a', 'b'}));
   std::string s;
