@@ -11,8 +11,9 @@ class fader {
   fader(float in_duration, float out_duration);
 
   void update(time_stamp now);
-  // Turning round mid-fade carries the elapsed time over, so the value does
-  // not jump: at 0.2 of a 1 s fade-in, a 1 s fade-out starts at 0.8.
+  // Turning round mid-fade carries the elapsed time over rather than the
+  // value, so the value jumps: at 0.2 of a 1 s fade-in, a 1 s fade-out
+  // starts at 0.8.
   void set_direction(bool fading_out, time_stamp now);
   bool in_finished() const;
   bool out_finished() const;

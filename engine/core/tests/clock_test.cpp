@@ -113,7 +113,7 @@ TEST(fader, turning_round_carries_the_elapsed_time_over) {
   for (const auto& r : rows) {
     krel::fader f(1.0f, 1.0f);
     const time_stamp t0 = 100 * one_second;
-    f.set_direction(false, t0);  // finished (nothing left of a zero-length wait): starts at t0
+    f.set_direction(false, t0);  // a fresh fader stands at 0, so the fade-in starts at t0
     const time_stamp mid = t0 + static_cast<time_stamp>(r.fraction * one_second);
     f.update(mid);
     f.set_direction(true, mid);
