@@ -33,15 +33,51 @@ void log_active_profile(const saved_state& state) {
 
 std::wstring state_temp_path(const std::wstring& path) { return path + L".tmp"; }
 
+namespace {
+
+constexpr int kept_unreadable_copies = 10;
+
+std::wstring unreadable_copy_name(const std::wstring& path, int n) {
+  std::wstring name = path + L".unreadable";
+  if (n > 1) name += L"." + std::to_wstring(n);
+  return name;
+}
+
+// The last write time of an existing file, or nothing.
+bool last_write_time(const std::wstring& path, ULONGLONG& time) {
+  WIN32_FIND_DATAW data{};
+  HANDLE h = FindFirstFileW(path.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  time = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+
+}  // namespace
+
 std::wstring keep_unreadable_copy(const std::wstring& path, DWORD& error) {
   error = ERROR_SUCCESS;
-  for (int n = 1; n <= 100; ++n) {
-    std::wstring target = path + L".unreadable";
-    if (n > 1) target += L"." + std::to_wstring(n);
+  // A free name first; once ten copies exist, the oldest gives way, so a
+  // player with many damaged files still gets saves.
+  int oldest = 1;
+  ULONGLONG oldest_time = ~ULONGLONG(0);
+  for (int n = 1; n <= kept_unreadable_copies; ++n) {
+    const std::wstring target = unreadable_copy_name(path, n);
     if (CopyFileW(path.c_str(), target.c_str(), TRUE)) return target;
     error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return {};
+    ULONGLONG t = 0;
+    if (last_write_time(target, t) && t < oldest_time) {
+      oldest_time = t;
+      oldest = n;
+    }
   }
+  const std::wstring target = unreadable_copy_name(path, oldest);
+  if (CopyFileW(path.c_str(), target.c_str(), FALSE)) {
+    error = ERROR_SUCCESS;
+    return target;
+  }
+  error = GetLastError();
   return {};
 }
 

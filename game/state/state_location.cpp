@@ -26,7 +26,13 @@ state_location prepare_state_location(const std::wstring& executable_path, const
 bool state_file_present(const std::wstring& config_path) {
   DWORD attributes = GetFileAttributesW(config_path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error_not_missing();
-  return !is_directory_attribute(attributes);
+  // A folder, pipe or device there is never read or copied; saves replace it
+  // where they can.
+  if (is_directory_attribute(attributes) || (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+    KREL_LOG(log_error(), "Game state is not a regular file, not read: " << log_wide(config_path));
+    return false;
+  }
+  return true;
 }
 
 void load_state_if_present(const std::wstring& config_path, saved_state& state) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -343,4 +344,65 @@ TEST_F(state_file, fresh_start_and_exit_in_the_per_user_folder) {
 
   if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_DATA_HOME");
+}
+
+// Only a regular file is read as the game state: a folder, a pipe or a link
+// to an endless device is reported, never opened or copied, and the next
+// save puts a real file in its place where it can.
+TEST_F(state_file, what_is_not_a_regular_file_is_never_read_or_copied) {
+  struct row {
+    const char* what;
+    void (*make)(const fs::path&);
+    bool save_replaces;
+  };
+  const row rows[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {"link to the zero device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.make(path_);
+    const std::string line = "Game state is not a regular file, not read: " + path_.string();
+    const std::size_t lines_before = log_.find("error", line).size();
+    saved_state s = custom();
+    EXPECT_FALSE(krel::state_file_present(wide(path_)));
+    krel::load_state_if_present(wide(path_), s);  // returns at once, even for a pipe
+    EXPECT_TRUE(krel::same_stored_state(s, custom()));
+    EXPECT_GT(log_.find("error", line).size(), lines_before);
+    EXPECT_FALSE(s.keep_unreadable_copy);
+    EXPECT_EQ(krel::save_state_file(s, wide(path_)), r.save_replaces);
+    EXPECT_FALSE(fs::exists(path_.string() + ".unreadable"));
+    if (r.save_replaces) {
+      ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+      saved_state back;
+      krel::load_state_file(wide(path_), back);
+      EXPECT_TRUE(krel::same_stored_state(s, back));
+    }
+    fs::remove_all(path_);
+    fs::remove(path_.string() + ".tmp");
+  }
+}
+
+// Ten copies of unreadable files are kept; the eleventh replaces the oldest
+// and the save goes on.
+TEST_F(state_file, unreadable_copies_keep_the_newest_ten) {
+  const auto copy_name = [&](int n) { return path_.string() + ".unreadable" + (n > 1 ? "." + std::to_string(n) : ""); };
+  const auto now = fs::file_time_type::clock::now();
+  for (int n = 1; n <= 10; ++n) {
+    put_file(copy_name(n), bytes{std::uint8_t(n)});
+    // Copy 4 is the oldest.
+    fs::last_write_time(copy_name(n), now - std::chrono::hours(n == 4 ? 100 : 10 - n));
+  }
+  for (int round = 0; round < 2; ++round) {
+    put_file(path_, {9, 9, std::uint8_t(round)});
+    saved_state s;
+    krel::load_state_file(wide(path_), s);
+    ASSERT_TRUE(s.keep_unreadable_copy);
+    ASSERT_TRUE(krel::save_state_file(s, wide(path_)));
+  }
+  EXPECT_EQ(file_bytes(copy_name(4)), (bytes{9, 9, 0}));  // the oldest went first
+  EXPECT_EQ(file_bytes(copy_name(1)), (bytes{9, 9, 1}));  // then the next oldest
+  for (int n : {2, 3, 5, 10}) EXPECT_EQ(file_bytes(copy_name(n)), (bytes{std::uint8_t(n)})) << n;
+  EXPECT_FALSE(fs::exists(copy_name(11)));
 }

@@ -57,6 +57,24 @@ TEST_F(files, attributes_and_missing_paths) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+// Pipes and devices are no files: they are marked, refused at once by
+// CreateFileW (a pipe never blocks the open) and never copied.
+TEST_F(files, pipes_and_devices_are_not_files) {
+  ASSERT_EQ(::mkfifo(native("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", native("zero").c_str()), 0);
+  for (const char* name : {"pipe", "zero"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(GetFileAttributesW(wide(name).c_str()), FILE_ATTRIBUTE_DEVICE);
+    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(CopyFileW(wide(name).c_str(), wide(std::string(name) + ".copy").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    struct stat st {};
+    EXPECT_NE(::stat(native(std::string(name) + ".copy").c_str(), &st), 0);
+  }
+}
+
 TEST_F(files, create_directory_errors) {
   EXPECT_TRUE(CreateDirectoryW(wide("d").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryW(wide("d").c_str(), nullptr));

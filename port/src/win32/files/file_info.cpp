@@ -8,6 +8,9 @@ DWORD attributes_from_stat(const struct stat& st, std::string_view name) {
   DWORD a = 0;
   if (S_ISDIR(st.st_mode)) {
     a |= FILE_ATTRIBUTE_DIRECTORY;
+  } else if (!S_ISREG(st.st_mode)) {
+    // Pipes, sockets and devices: nothing a program may read as a file.
+    a |= FILE_ATTRIBUTE_DEVICE;
   } else if ((st.st_mode & S_IWUSR) == 0) {
     a |= FILE_ATTRIBUTE_READONLY;
   }

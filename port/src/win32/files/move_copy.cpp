@@ -1,4 +1,5 @@
 // Deleting, renaming and copying files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,13 +16,14 @@ namespace {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Copies the bytes of an open source into a new file at to. The new file is
-// removed again when the copy fails half-way.
+// Copies the bytes of a regular file into a new file at to, no more than the
+// source held when it was opened. The new file is removed again when the
+// copy fails half-way.
 BOOL copy_contents(const std::string& from, const std::string& to, bool fail_if_exists, bool sync) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return fail_with_errno(from);
   struct stat src {};
-  if (::fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
+  if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
     ::close(in);
     return fail_with(ERROR_ACCESS_DENIED);
   }
@@ -50,14 +52,15 @@ BOOL copy_contents(const std::string& from, const std::string& to, bool fail_if_
   }
   char buf[65536];
   int err = 0;
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
+  for (off_t left = src.st_size; left > 0;) {
+    const ssize_t n = ::read(in, buf, static_cast<size_t>(std::min<off_t>(left, sizeof buf)));
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;
       break;
     }
     if (n == 0) break;
+    left -= n;
     ssize_t off = 0;
     while (off < n) {
       const ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
