@@ -8,14 +8,16 @@
 
 namespace port::win32 {
 
+// Both live to the end of the process: a destructor run at exit while
+// another thread still waits on them would block for good.
 std::mutex& kernel_lock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 std::condition_variable& kernel_condition() {
-  static std::condition_variable c;
-  return c;
+  static auto* c = new std::condition_variable;
+  return *c;
 }
 
 void kernel_notify() { kernel_condition().notify_all(); }

@@ -283,6 +283,7 @@ bool ensure_sdl_video() {
   sdl_video_up = true;
   failed = false;
   install_channel_handler();
+  if (driver && SDL_strcmp(driver, "x11") == 0) install_x11_lost_display_handler();
   return true;
 }
 

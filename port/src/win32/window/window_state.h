@@ -88,6 +88,8 @@ void set_key_dispatch_text(int vk, const std::wstring* text);
 HKL current_keyboard_layout();
 // Shift, Ctrl or Alt as the X server sees them; answered is false without X.
 bool x11_key_down(int vk, bool& answered);
+// Replaces Xlib's exit() on a lost display connection (x11 driver only).
+void install_x11_lost_display_handler();
 
 // The cursor layer re-applies its state once SDL video exists.
 void apply_cursor_state();

@@ -1,0 +1,113 @@
+// A program whose X server goes away ends within moments through its own
+// handler, instead of Xlib's exit() hanging in destructors while another
+// thread waits on the layer's objects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "port/display_lost.h"
+#include "port/win32.h"
+
+namespace {
+
+std::string marker_path;
+
+int save_and_leave() {
+  const int fd = ::open(marker_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd >= 0) ::close(fd);
+  return 7;
+}
+
+LRESULT CALLBACK plain_proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A private X server; its display number comes back through a pipe.
+pid_t start_server(std::string& display) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char buf[16] = {};
+  const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+  ::close(fds[0]);
+  if (n <= 0) return -1;
+  display = ":" + std::string(buf, static_cast<std::size_t>(n));
+  while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+  return pid;
+}
+
+TEST(display_lost, the_process_ends_through_its_handler_within_two_seconds) {
+  std::string display;
+  const pid_t server = start_server(display);
+  ASSERT_GT(server, 0) << "Xvfb did not start";
+  marker_path = ::testing::TempDir() + "display_lost_" + std::to_string(::getpid());
+  ::unlink(marker_path.c_str());
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t game = ::fork();
+  if (game == 0) {
+    ::close(ready[0]);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    port::set_display_lost_handler(save_and_leave);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = plain_proc;
+    wc.lpszClassName = L"display-lost-test";
+    if (!RegisterClassExW(&wc)) ::_exit(20);
+    HWND w = CreateWindowExW(0, L"display-lost-test", L"lost", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    if (!w) ::_exit(21);
+    ShowWindow(w, SW_SHOW);
+    // Another thread waiting on a layer event, as the mouse reader does.
+    HANDLE never = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::thread waiter([never] { WaitForSingleObject(never, INFINITE); });
+    waiter.detach();
+    (void)!::write(ready[1], "r", 1);
+    for (;;) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      Sleep(5);
+    }
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the window did not open";
+  ::close(ready[0]);
+
+  ::kill(server, SIGKILL);
+  ::waitpid(server, nullptr, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(game, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (done == 0) {
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    FAIL() << "the process was still running two seconds after its display went away";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(::access(marker_path.c_str(), F_OK), 0) << "the handler did not run";
+  ::unlink(marker_path.c_str());
+}
+
+}  // namespace
