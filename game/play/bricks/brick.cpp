@@ -1,0 +1,102 @@
+#include "game/play/bricks/brick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/play/common/sound_slots.h"
+
+namespace krel::play {
+
+namespace {
+
+constexpr float k_two_pi = 6.2831854820251465f;
+
+float seconds_between(time_stamp from, time_stamp to) { return static_cast<float>(elapsed_seconds(from, to)); }
+
+D3DXMATRIX identity() {
+  D3DXMATRIX m;
+  D3DXMatrixIdentity(&m);
+  return m;
+}
+
+}  // namespace
+
+brick_placement::brick_placement() : placement(identity()), spin(identity()) {}
+
+brick::brick(const brick_placement& p, particle_manager* particles, sound_slots* slots)
+    : brick_placement(p),
+      particles_(particles),
+      slots_(slots),
+      hits_left_(p.cls ? p.cls->resistance : 1),
+      saved_spin_(identity()) {
+  D3DXMATRIX s;
+  D3DXMatrixScaling(&s, scale.x, scale.y, scale.z);
+  world_ = s * placement;
+  update_box();
+}
+
+brick::~brick() = default;
+
+void brick::update(time_stamp now) {
+  if (cls && cls->rotation_speed > 0.0f) {
+    spin_angle_ = std::fmod(spin_angle_ + seconds_between(last_update_, now) * cls->rotation_speed, k_two_pi);
+    D3DXMatrixRotationY(&spin, spin_angle_);
+    update_box();
+    last_update_ = now;
+  }
+  if (!is_hit) return;
+  // The destruction effect follows scale(0.6) x saved spin x placement once
+  // the particle manager can place it.
+  const float t = seconds_between(hit_time_, now);
+  if (t > 3.0f) finished = true;
+  const float s = std::clamp((0.2f - t) * 5.0f, 0.0f, 1.0f);
+  D3DXMATRIX shrink;
+  D3DXMatrixScaling(&shrink, s, s, s);
+  spin = shrink * saved_spin_;
+}
+
+void brick::hit(time_stamp now) {
+  is_hit = true;
+  hit_time_ = now;
+  saved_spin_ = spin;
+  // The class's expl_effect starts here through the particle manager, placed
+  // at scale(0.6) x saved spin x placement.
+  if (slots_ != nullptr) slots_->queue(0, destruction_sound);
+  for (cover_record* c : covers) c->standing -= 1;
+}
+
+void brick::update_box() {
+  D3DXVECTOR3 c;
+  D3DXVec3TransformCoord(&c, &box.centre, &world_);
+  D3DXVECTOR3 ax;
+  D3DXVECTOR3 az;
+  D3DXVec3TransformNormal(&ax, &box.axis_x, &placement);
+  D3DXVec3TransformNormal(&az, &box.axis_z, &placement);
+  box2_.centre = {c.x, c.z};
+  box2_.u = {ax.x, ax.z};
+  box2_.v = {az.x, az.z};
+  box2_.half_u = scale.x * box.half.x;
+  box2_.half_v = scale.z * box.half.z;
+  height_ = 2.0f * scale.y * box.half.y;
+  base_height_ = c.y - scale.y * box.half.y;
+}
+
+void brick::set_base_height(float h) {
+  const float y = h + scale.y * box.half.y - scale.y * box.centre.y;
+  placement._42 = y;
+  world_._42 = y;
+  update_box();
+}
+
+void brick::set_material_params() const {
+  // Sets "spec_enable" (and with it "spec_power" and "spec_material") on the
+  // material's effect once materials exist.
+}
+
+void animated_brick::update(time_stamp now) {
+  brick::update(now);
+  // Poses the skinned mesh at now into the brick's animation state once
+  // skinned meshes exist.
+}
+
+}  // namespace krel::play
