@@ -1,0 +1,171 @@
+#include "game/play/arena/arena.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/errors.h"
+#include "engine/core/log/log.h"
+#include "engine/core/props/props_loader.h"
+#include "engine/core/props/props_reader.h"
+#include "game/play/ball/ball.h"
+#include "game/play/bat/bat.h"
+#include "game/play/effects/bonus_effect.h"
+
+namespace krel::play {
+
+namespace {
+
+// 0.15 s: how long a brick waits on a brick that fell away beneath it.
+constexpr time_stamp k_fall_delay = static_cast<time_stamp>(0.15 * 4294967296.0);
+
+// Smaller layer first; equal layers: the larger m33 first.
+bool scene_item_less(const std::unique_ptr<arena_render_item>& a, const std::unique_ptr<arena_render_item>& b) {
+  if (a->layer != b->layer) return a->layer < b->layer;
+  return a->world._33 > b->world._33;
+}
+
+oriented_box box_of_unit_square(const D3DXMATRIX& m) {
+  oriented_box box;
+  box.centre = {m._41, m._43};
+  const float lu = std::sqrt(m._11 * m._11 + m._13 * m._13);
+  const float lv = std::sqrt(m._31 * m._31 + m._33 * m._33);
+  box.u = {m._11 / lu, m._13 / lu};
+  box.v = {m._31 / lv, m._33 / lv};
+  box.half_u = lu / 2.0f;
+  box.half_v = lv / 2.0f;
+  return box;
+}
+
+}  // namespace
+
+arena::arena(const arena_context& c)
+    : materials(c.materials),
+      resources(c.resources),
+      device(c.device),
+      particles(c.particles),
+      slots(c.slots),
+      game(c.game),
+      difficulty(c.difficulty) {
+  props::props_holder config = props::load_stream(c.config_folder + L"arena_config.sp");
+  if (!config) throw_runtime_error(L"Unable to load arena config");
+  { props::props_reader reader(*config); }
+  // "bonus_carriers.sp" ("Unable to load bonus_carrier config") and
+  // "projectile_config.sp" ("Unable to load projectile_config") are read
+  // here into the 27 carrier configurations and the minigun, rocket and
+  // laser projectile types once carriers and projectiles exist.
+  if (resources != nullptr && resources->static_sounds) {
+    sound_cache& s = *resources->static_sounds;
+    sounds.bounce_bat = s.get(L"sound/ball_bounce_bat", 0);
+    sounds.bounce_border = s.get(L"sound/ball_bounce_border", 0);
+    sounds.lost = s.get(L"sound/ball_lost", 0);
+    sounds.gone = s.get(L"sound/ball_gone", 0);
+    sounds.attach = s.get(L"sound/ball_attach", 0);
+  }
+  if (resources != nullptr && resources->textures) blob_icon_texture = resources->textures->get(L"power_up/gem2_blue", 2);
+  // The blob icon's material "skin.bonus_carrier" comes from the material
+  // manager, its mesh "powerup/magnet" with the skinned meshes of carriers.
+}
+
+arena::~arena() = default;
+
+void arena::add_scene_item(const material* m, const arena_render_item& item) {
+  auto copy = std::make_unique<arena_render_item>(item);
+  copy->item_material = m;
+  scene_items.push_back(std::move(copy));
+}
+
+void arena::add_ball(std::shared_ptr<ball> b) {
+  if (balls.size() >= max_balls) {
+    KREL_LOG(log_game(), "Too many balls");
+    return;
+  }
+  balls.push_back(std::move(b));
+}
+
+void arena::add_effect(std::shared_ptr<bonus_effect> e) { effects.push_back(std::move(e)); }
+
+void arena::add_guard_band(int delta) {
+  const int before = guard_band_count;
+  guard_band_count += delta;
+  if (before == 0 && guard_band_count > 0) {
+    // The "guard_band" particle effect starts here at now, centred on the bat
+    // track at the bat line minus the bat's half depth.
+  } else if (before > 0 && guard_band_count == 0) {
+    // ... and is released here.
+  }
+}
+
+void arena::start(time_stamp t) {
+  now = t;
+  start_time = t;
+  last_drop_time = t;
+  int serial = 0;
+  for (const auto& b : bricks) {
+    b->set_time(t);
+    b->serial = serial++;
+  }
+  std::stable_sort(scene_items.begin(), scene_items.end(), scene_item_less);
+  for (auto& item : scene_items) {
+    if (item->layer != 16) continue;
+    auto cover = std::make_shared<cover_record>();
+    cover->box = box_of_unit_square(item->world);
+    for (const auto& b : bricks) {
+      if (!boxes_overlap(b->box2(), cover->box)) continue;
+      cover->attached += 1;
+      cover->standing += 1;
+      b->covers.push_back(cover.get());
+    }
+    if (cover->attached > 0) item->cover = std::move(cover);
+  }
+}
+
+void arena::stack_bricks() {
+  if (bricks.size() > max_bricks) {
+    throw_runtime_error(L"Level has " + std::to_wstring(bricks.size()) + L" bricks; at most " +
+                        std::to_wstring(max_bricks) + L" fit");
+  }
+  std::list<std::shared_ptr<brick>> work;
+  work.splice(work.end(), bricks);
+  while (!work.empty()) {
+    brick& b = *work.front();
+    float base = 0.0f;
+    for (const auto& placed : bricks)
+      if (boxes_overlap(placed->box2(), b.box2())) base = std::max(base, placed->top());
+    b.set_base_height(base);
+    bricks.splice(bricks.end(), work, work.begin());
+  }
+}
+
+void arena::release_bricks_above(brick& b) {
+  scratch_.clear();
+  for (const auto& s : bricks) {
+    if (s.get() == &b || s->falling) continue;
+    if (std::fabs(b.top() - s->base_height()) > 0.1f) continue;
+    if (!boxes_overlap(b.box2(), s->box2())) continue;
+    scratch_.push_back(s.get());
+  }
+  for (brick* s : scratch_) {
+    if (s->fall_pending) continue;
+    s->fall_pending_time = now + k_fall_delay;
+    s->fall_pending = true;
+    s->falling = false;
+  }
+}
+
+void arena::query_bricks(const oriented_box& box, fixed_vector<brick*>& out) const {
+  for (const auto& b : bricks)
+    if (boxes_overlap(b->box2(), box)) out.push_back(b.get());
+}
+
+void arena::clear_effects() {
+  for (const auto& e : effects) e->activate(now, false, nullptr);
+  effects.clear();
+}
+
+void arena::on_button(time_stamp t, bool pressed) {
+  for (const auto& e : effects)
+    if (!e->is_finished() && (e->flags() & bonus_effect::flag_no_buttons) == 0) e->on_button(t, pressed);
+}
+
+}  // namespace krel::play
