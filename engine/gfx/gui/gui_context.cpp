@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log/log.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/quads/quad_batch.h"
 
 namespace krel {
 namespace {
@@ -35,8 +37,11 @@ void gui_begin_frame(gui_context& gui, time_stamp now) {
   gui.quad_queue.clear();
   gui.arena.reset();
   gui.arena_overflow_logged = false;
-  // The viewport of the batch's device is read here once the quad batch
-  // exists.
+  if (gui.batch != nullptr && gui.batch->device() != nullptr) {
+    const D3DVIEWPORT9& vp = gui.batch->device()->viewport();
+    gui.viewport_width = static_cast<int>(vp.Width);
+    gui.viewport_height = static_cast<int>(vp.Height);
+  }
   gui.drawing = true;
   gui.char_count = 0;
   gui.now = now;
@@ -97,6 +102,20 @@ int gui_run_frame(gui_context& gui, const std::vector<gui_event>& events, const 
     gui.active_id = 0;
   }
   return static_cast<int>(events.size());
+}
+
+void gui_end_frame(gui_context& gui, bool own_batch) {
+  quad_batch& batch = *gui.batch;
+  if (own_batch) batch.begin();
+  for (const gui_quad& q : gui.quad_queue) {
+    if (q.item != nullptr) {
+      batch.flush();
+      q.item->draw(*batch.device());
+    } else {
+      batch.add_rect(q.rect, q.texture, q.uv, q.colour);
+    }
+  }
+  if (own_batch) batch.end();
 }
 
 void gui_emit_quad(gui_context& gui, const resource_handle<IDirect3DTexture9>& texture, const tex_rect& uv,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/atlas/texture_region.h"
 #include "engine/gfx/d3d_utils.h"
 #include "engine/gfx/gui/gui_event.h"
 #include "engine/gfx/gui/member_delegate.h"
@@ -81,8 +82,7 @@ struct gui_context {
   bool press_outside = false;
   resource_handle<sound> hover_sound;
   resource_handle<sound> click_sound;
-  resource_handle<IDirect3DTexture9> caret_texture;
-  tex_rect caret_uv{0, 0, 1, 1};
+  texture_region caret_image;  // no caret while it has no texture
   float caret_width_factor = 0.1f;
   bool drawing = true;
   bool caret_visible = true;
@@ -116,6 +116,11 @@ void gui_feed_input(gui_context& gui, const gui_event& event);
 // and once after the last event (or once without any) with drawing on.
 // Returns the number of events.
 int gui_run_frame(gui_context& gui, const std::vector<gui_event>& events, const member_delegate& callback);
+
+// Replays the queue through the batch: quads in order, each render item
+// after a flush of what came before it. own_batch: begin and end the batch
+// here; otherwise the caller has begun it and ends it.
+void gui_end_frame(gui_context& gui, bool own_batch);
 
 // Callers emit only in the drawing run; a full queue drops the quad.
 void gui_emit_quad(gui_context& gui, const resource_handle<IDirect3DTexture9>& texture, const tex_rect& uv,
