@@ -91,4 +91,9 @@ void resource_set::load_list_entry(int kind, const std::wstring& name, int flags
   }
 }
 
+void resource_set::load_list_entry(const resource_list& list, std::size_t index) {
+  const resource_list_entry& e = list.at(index);
+  load_list_entry(e.kind, e.name, e.flags);
+}
+
 }  // namespace krel

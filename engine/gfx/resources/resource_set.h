@@ -13,6 +13,7 @@
 #include "engine/gfx/resources/effect_cache.h"
 #include "engine/gfx/resources/resource_cache.h"
 #include "engine/gfx/resources/resource_folders.h"
+#include "engine/gfx/resources/resource_list.h"
 #include "engine/gfx/resources/resource_loader.h"
 #include "engine/gfx/resources/texture_cache.h"
 #include "port/d3dx9.h"
@@ -48,6 +49,9 @@ class resource_set {
   // texture, 'f' effect, 'k' skinned mesh, 'm' static mesh, 's' static
   // sound, 't' texture. Any other kind throws "Unknown resource-list id".
   void load_list_entry(int kind, const std::wstring& name, int flags);
+  // The entry at index of a preload list; particle files ('p') go to the
+  // particle manager, never here.
+  void load_list_entry(const resource_list& list, std::size_t index);
 
   dx9_device* device;
   sound_device* audio;
