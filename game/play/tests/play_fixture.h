@@ -67,6 +67,12 @@ class play_fixture : public krel::testing::vfs_fixture {
 
   void SetUp() override {
     vfs_fixture::SetUp();
+    make_field();
+  }
+
+  // A fresh arena (tests with a table of cases start each row on one).
+  virtual void make_field() {
+    slots = sound_slots{};
     arena_context c;
     c.slots = &slots;
     c.game = &record;
