@@ -7,18 +7,10 @@
 #include "engine/gfx/loaders/static_mesh_loader.h"
 #include "engine/gfx/loaders/texture_loader.h"
 #include "engine/gfx/resources/sound_resource_loader.h"
+#include "engine/gfx/skin/skin_mesh_loader.h"
 #include "engine/platform/sound/sound_loaders.h"
 
 namespace krel {
-namespace {
-
-template <class T>
-void note_missing_loader(const std::unique_ptr<resource_loader<T>>& loader, const wchar_t* kind) {
-  if (!loader) KREL_LOG(log_resource(), "resource_set: no " << log_wide(kind) << " loader in this build");
-}
-
-}  // namespace
-
 resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::wstring root_in,
                            const resource_folders& folders)
     : device(device_in), audio(audio_in), root(std::move(root_in)) {
@@ -27,15 +19,15 @@ resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::w
   static_meshes_loader = std::make_unique<static_mesh_loader>(device, root + folders.mesh);
   textures_loader = std::make_unique<texture_loader>(device, root + folders.texture, L".tga:.png:.dds");
   cube_textures_loader = std::make_unique<cube_texture_loader>(device, root + folders.cube_texture, L".dds");
-  // Skinned meshes (root + folders.skin_mesh, folders.skin_mesh_options):
-  // no loader in this build yet, so that cache refuses.
+  skin_meshes_loader =
+      std::make_unique<skin_mesh_loader>(device, root + folders.skin_mesh, folders.skin_mesh_options);
 
   effects = std::make_unique<effect_cache>(device, effects_loader.get());
   textures = std::make_unique<texture_cache<IDirect3DTexture9>>(device, textures_loader.get());
   cube_textures = std::make_unique<texture_cache<IDirect3DCubeTexture9>>(device, cube_textures_loader.get());
   static_meshes =
       std::make_unique<mesh_cache>(L"static mesh", static_meshes_loader.get(), &release_com_resource<ID3DXMesh>);
-  skin_meshes = std::make_unique<skin_mesh_cache>(L"skinned mesh", skin_meshes_loader.get(), nullptr);
+  skin_meshes = std::make_unique<skin_mesh_cache>(L"skinned mesh", skin_meshes_loader.get(), &release_skin_mesh_entry);
 
   // Then sound.
   static_sounds_loader = std::make_unique<sound_resource_loader>(
@@ -44,8 +36,6 @@ resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::w
       std::make_unique<streaming_sound_loader>(audio, root + folders.music, L".ogg"));
   static_sounds = std::make_unique<sound_cache>(L"static sound", static_sounds_loader.get(), &delete_sound);
   streaming_sounds = std::make_unique<sound_cache>(L"streaming sound", streaming_sounds_loader.get(), &delete_sound);
-
-  note_missing_loader(skin_meshes_loader, L"skinned mesh");
 }
 
 resource_set::~resource_set() {

@@ -61,9 +61,9 @@ TEST_F(resource_set_device_test, each_kind_letter_reaches_its_cache) {
     krel::resource_set set(&dx, nullptr, L"absent/", folders);
     const auto sizes = [&] {
       return std::vector<std::size_t>{set.cube_textures->size(), set.effects->size(), set.static_meshes->size(),
-                                      set.static_sounds->size(), set.textures->size()};
+                                      set.static_sounds->size(), set.textures->size(), set.skin_meshes->size()};
     };
-    const char kinds[] = {'c', 'f', 'm', 's', 't'};
+    const char kinds[] = {'c', 'f', 'm', 's', 't', 'k'};
     for (std::size_t i = 0; i < sizeof kinds; ++i) {
       set.load_list_entry(kinds[i], L"x", 0);
       std::vector<std::size_t> expected(sizeof kinds, 0);
@@ -76,7 +76,7 @@ TEST_F(resource_set_device_test, each_kind_letter_reaches_its_cache) {
     EXPECT_NE(set.effects->get(L"x", 0).get(), nullptr);
     EXPECT_NE(dynamic_cast<krel::null_sound*>(set.static_sounds->get(L"x", 0).get()), nullptr);  // no DirectSound
 
-    EXPECT_EQ(error_of(set, 'k'), "No skinned mesh loader in this build: cannot load skinned mesh 'x'");
+    EXPECT_NE(set.skin_meshes->get(L"x", 0).get(), nullptr);  // the placeholder
     for (int kind : {int('e'), int('p'), int('x'), 0}) EXPECT_EQ(error_of(set, kind), "Unknown resource-list id");
 
     // Textures come back after a loss; the set is torn down with the device
