@@ -12,7 +12,7 @@ namespace krel {
 
 constexpr D3DCOLOR gui_white = 0xFFFFFFFFu;
 constexpr D3DCOLOR gui_pressed_tint = 0xFFF0F0F0u;
-constexpr D3DCOLOR gui_text_shadow = 0xF0000000u;
+constexpr D3DCOLOR gui_text_shadow_colour = 0xF0000000u;
 
 // The image into the rectangle, in any run: callers call it only while
 // drawing.
