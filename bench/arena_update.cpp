@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/random.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "game/play/arena/arena.h"
 #include "game/play/ball/ball.h"

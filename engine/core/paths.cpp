@@ -1,7 +1,5 @@
 #include "engine/core/paths.h"
 
-#include <physfs.h>
-
 #include "engine/core/text_convert.h"
 
 namespace krel {
@@ -96,19 +94,6 @@ bool create_directories(const std::wstring& path) {
   return make();
 }
 
-// Asking before the file system is up finds nothing rather than crashing.
-bool vfs_exists(const std::wstring& path) {
-  return PHYSFS_isInit() && PHYSFS_exists(to_narrow(path).c_str()) != 0;
-}
-
-bool vfs_not_directory(const std::wstring& path) {
-  // PHYSFS_stat is the current form of PHYSFS_isDirectory.
-  PHYSFS_Stat st{};
-  if (!PHYSFS_isInit()) return true;
-  if (PHYSFS_stat(to_narrow(path).c_str(), &st) == 0) return true;
-  return st.filetype != PHYSFS_FILETYPE_DIRECTORY;
-}
-
 file_finder::file_finder(std::wstring pattern) : path_(std::move(pattern)) {
   handle_ = FindFirstFileW(path_.c_str(), &data_);
   found_ = handle_ != INVALID_HANDLE_VALUE;
@@ -122,15 +107,6 @@ bool file_finder::next() {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
   found_ = FindNextFileW(handle_, &data_) != FALSE;
   return found_;
-}
-
-vfs_file_list::vfs_file_list(const std::wstring& folder) : list_(PHYSFS_enumerateFiles(to_narrow(folder).c_str())) {
-  if (list_ != nullptr)
-    while (list_[size_] != nullptr) ++size_;
-}
-
-vfs_file_list::~vfs_file_list() {
-  if (list_ != nullptr) PHYSFS_freeList(list_);
 }
 
 }  // namespace krel

@@ -44,10 +44,6 @@ bool path_present(const std::wstring& path);
 // A trailing separator is allowed.
 bool create_directories(const std::wstring& path);
 
-// The archive file system, with paths narrowed by to_narrow.
-bool vfs_exists(const std::wstring& path);
-bool vfs_not_directory(const std::wstring& path);
-
 // One search over a folder (FindFirstFileW pattern); closed on destruction.
 class file_finder {
  public:
@@ -68,24 +64,6 @@ class file_finder {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::wstring path_;
   bool found_ = false;
-};
-
-// The names PHYSFS_enumerateFiles lists for a folder; freed on destruction.
-class vfs_file_list {
- public:
-  explicit vfs_file_list(const std::wstring& folder);
-  ~vfs_file_list();
-  vfs_file_list(const vfs_file_list&) = delete;
-  vfs_file_list& operator=(const vfs_file_list&) = delete;
-
-  bool valid() const { return list_ != nullptr; }
-  char* const* begin() const { return list_; }
-  char* const* end() const { return list_ + size_; }
-  std::size_t size() const { return size_; }
-
- private:
-  char** list_ = nullptr;
-  std::size_t size_ = 0;
 };
 
 }  // namespace krel

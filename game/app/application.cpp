@@ -3,10 +3,11 @@
 #include <ios>
 
 #include "engine/core/log/log.h"
+#include "engine/core/resources/loading_finished.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
-#include "engine/gfx/resources/loading_finished.h"
 #include "engine/gfx/resources/resource_set.h"
+#include "game/app/argb_colour.h"
 #include "game/app/default_window_size.h"
 #include "game/app/input_rules.h"
 #include "game/state/state_file.h"

@@ -18,21 +18,4 @@ std::uint32_t cooperative_flags(int cursor_mode) {
   return cursor_mode == 1 ? DISCL_EXCLUSIVE | DISCL_FOREGROUND : DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 }
 
-int loading_dot_count(int index, int count) {
-  if (count <= 0) return 0;
-  return (10 * (index + (count / 10) / 2)) / count;
-}
-
-namespace {
-std::uint32_t channel(float c) {
-  if (c >= 1.0f) return 255;
-  if (c <= 0.0f) return 0;
-  return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
-}
-}  // namespace
-
-std::uint32_t colour_to_argb(float r, float g, float b, float a) {
-  return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-}
-
 }  // namespace krel

@@ -1,6 +1,6 @@
 #pragma once
-// Small decisions of the application's input and frame, kept apart so they
-// can be checked case by case.
+// Small decisions of the application's input, kept apart so they can be
+// checked case by case.
 #include <cstdint>
 
 namespace krel {
@@ -14,11 +14,5 @@ char_verdict filter_char(wchar_t c);
 int choose_cursor_mode(bool fullscreen, bool cursor_wanted);
 // DirectInput co-operation for a cursor mode: exclusive or not, foreground.
 std::uint32_t cooperative_flags(int cursor_mode);
-
-// Dots of the loading screen: the fraction loaded to the nearest tenth.
-int loading_dot_count(int index, int count);
-
-// A float colour as the ARGB word Clear takes.
-std::uint32_t colour_to_argb(float r, float g, float b, float a);
 
 }  // namespace krel

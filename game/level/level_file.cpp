@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/serial/archive.h"
 #include "engine/serial/block_input.h"
 #include "game/level/level_reader.h"

@@ -3,10 +3,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/serial/archive.h"
 #include "engine/serial/block_input.h"
 #include "game/state/state_archive.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/tests/fake_device.h"
 #include "game/app/application.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
 #include "port/dinput.h"

@@ -34,20 +34,5 @@ TEST(input_rules, cursor_mode_per_state) {
   EXPECT_EQ(cooperative_flags(0), 6u);
 }
 
-TEST(input_rules, loading_dots_to_the_nearest_tenth) {
-  const struct {
-    int index, count, dots;
-  } rows[] = {
-      {1, 25, 0}, {2, 25, 1}, {3, 25, 1}, {25, 25, 10}, {0, 25, 0}, {12, 25, 5},
-      {1, 1, 10}, {0, 3, 0},  {1, 3, 3},  {2, 3, 6},    {0, 0, 0},  {50, 100, 5}, {55, 100, 6},
-  };
-  for (const auto& r : rows) EXPECT_EQ(loading_dot_count(r.index, r.count), r.dots) << r.index << "/" << r.count;
-}
-
-TEST(input_rules, clear_colour_bytes) {
-  EXPECT_EQ(colour_to_argb(48.0f / 255.0f, 96.0f / 255.0f, 144.0f / 255.0f, 1.0f), 0xFF306090u);
-  EXPECT_EQ(colour_to_argb(2.0f, -1.0f, 0.5f, 0.0f), 0x00FF0080u);
-}
-
 }  // namespace
 }  // namespace krel

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/string_table.h"
-#include "game/startup/mount_search_path.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/core/vfs/mount_search_path.h"
 #include "game/startup/win_main.h"
 
 namespace {

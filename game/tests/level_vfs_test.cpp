@@ -7,8 +7,8 @@
 #include <physfs.h>
 #include <unistd.h>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/vfs/file_openers.h"
 #include "game/level/level_file.h"
 #include "game/level/level_writer.h"
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
 #include "engine/core/props/parse_context.h"
 #include "engine/core/props/props_grammar.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
 #include "port/win32.h"
 
 namespace krel::props {

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/data/file_openers.h"
-#include "vfs_fixture.h"
+#include "engine/core/testing/vfs_fixture.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/core/vfs/vfs_file_blob.h"
 
 namespace krel {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "port/text.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/testing/vfs_fixture.h"
 #include "props_test_support.h"
-#include "vfs_fixture.h"
 
 namespace krel::props {
 namespace {

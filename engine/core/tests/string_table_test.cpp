@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/string_table.h"
-#include "vfs_fixture.h"
+#include "engine/core/testing/vfs_fixture.h"
 
 namespace krel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cwctype>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel {
 

@@ -4,8 +4,8 @@
 // with these.
 #include <string>
 
-#include "engine/gfx/resources/resource_cache.h"
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/core/resources/resource_cache.h"
+#include "engine/core/resources/resource_handle.h"
 #include "port/d3d9.h"
 
 namespace krel {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/log/log.h"
-#include "engine/gfx/d3d_utils.h"
-#include "engine/gfx/device_factory.h"
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "port/win32.h"
 
 namespace krel {

@@ -1,7 +1,7 @@
 #include "engine/gfx/effects/effect_include.h"
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/paths.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel {
 

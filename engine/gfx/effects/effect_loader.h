@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/resources/resource_loader.h"
 #include "engine/gfx/effects/effect_include.h"
-#include "engine/gfx/resources/resource_loader.h"
 #include "port/d3dx9.h"
 
 namespace krel {

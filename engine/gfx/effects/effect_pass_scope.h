@@ -4,7 +4,7 @@
 //   ... s.end();
 // Begin saves the device state and End restores it. A technique without
 // passes draws nothing: no pass is begun or ended.
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/core/resources/resource_handle.h"
 #include "port/d3dx9.h"
 
 namespace krel {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/core/props/props_value.h"
-#include "engine/gfx/resources/resource_cache.h"
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/core/resources/resource_cache.h"
+#include "engine/core/resources/resource_handle.h"
 #include "port/d3d9.h"
 
 namespace krel {

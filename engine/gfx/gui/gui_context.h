@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/resources/resource_handle.h"
 #include "engine/gfx/atlas/texture_region.h"
-#include "engine/gfx/d3d_utils.h"
 #include "engine/gfx/gui/gui_event.h"
 #include "engine/gfx/gui/member_delegate.h"
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/gfx/quads/rects.h"
 #include "engine/platform/sound/sound.h"
 #include "port/d3d9.h"
 

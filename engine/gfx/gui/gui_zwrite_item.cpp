@@ -1,6 +1,7 @@
 #include "engine/gfx/gui/gui_zwrite_item.h"
 
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/quads/screen_quads.h"
 
 namespace krel {
 

@@ -2,6 +2,7 @@
 // A rectangle that writes the far depth, so 3-D items drawn later in the
 // GUI are not hidden by what the scene left in the depth buffer there.
 #include "engine/gfx/gui/gui_context.h"
+#include "port/d3dx9.h"
 
 namespace krel {
 

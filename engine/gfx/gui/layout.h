@@ -2,7 +2,7 @@
 // Layouts are written for a 1024 x 768 screen and scaled to the viewport per
 // axis. Integer arithmetic throughout (product first, then a division that
 // truncates toward zero), so a layout lands on the same pixels everywhere.
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/quads/rects.h"
 
 namespace krel {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/device/hresult_error.h"
 
 namespace krel {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/loaders/error_resources.h"
 

@@ -3,7 +3,7 @@
 // optimised; any failure gives the loader's placeholder mesh.
 #include <string>
 
-#include "engine/gfx/resources/resource_loader.h"
+#include "engine/core/resources/resource_loader.h"
 #include "port/d3dx9.h"
 
 namespace krel {

@@ -1,10 +1,10 @@
 #include "engine/gfx/loaders/texture_loader.h"
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
-#include "engine/core/paths.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/core/vfs/vfs_queries.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/loaders/error_resources.h"
 
 namespace krel {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/resources/resource_loader.h"
 #include "engine/gfx/device/device_listener.h"
-#include "engine/gfx/resources/resource_loader.h"
 #include "port/d3dx9.h"
 
 namespace krel {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/props/props_value.h"
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/core/resources/resource_handle.h"
 #include "port/d3dx9.h"
 
 namespace krel {

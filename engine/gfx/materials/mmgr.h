@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/props/props_value.h"
+#include "engine/core/resources/resource_cache.h"
 #include "engine/gfx/materials/material.h"
-#include "engine/gfx/resources/resource_cache.h"
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
 

@@ -1,6 +1,6 @@
 #include "engine/gfx/particles/particle_buffers.h"
 
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/device/buffers.h"
 #include "engine/gfx/device/dx9_device.h"
 
 namespace krel {

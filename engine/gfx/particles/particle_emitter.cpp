@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gfx/d3d_utils.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "engine/gfx/particles/particle_buffers.h"
 
 namespace krel {

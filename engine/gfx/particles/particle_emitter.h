@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/resources/resource_handle.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/particles/particle_defs.h"
 #include "engine/gfx/particles/particle_state.h"
-#include "engine/gfx/resources/resource_handle.h"
 #include "port/d3dx9.h"
 
 namespace krel {

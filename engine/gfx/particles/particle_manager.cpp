@@ -4,6 +4,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/props/props_loader.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/particles/particle_system.h"
 

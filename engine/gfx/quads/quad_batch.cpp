@@ -4,8 +4,11 @@
 
 #include "engine/core/com_holder.h"
 #include "engine/core/log/log.h"
+#include "engine/gfx/device/buffers.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
+#include "engine/gfx/quads/screen_quads.h"
 
 namespace krel {
 

@@ -12,9 +12,9 @@
 // its vertex shader reads the pixel-to-clip transform from register c0.
 #include <cstdint>
 
-#include "engine/gfx/d3d_utils.h"
+#include "engine/core/resources/resource_handle.h"
 #include "engine/gfx/device/device_listener.h"
-#include "engine/gfx/resources/resource_handle.h"
+#include "engine/gfx/quads/rects.h"
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
 

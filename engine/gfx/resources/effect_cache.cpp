@@ -1,7 +1,7 @@
 #include "engine/gfx/resources/effect_cache.h"
 
-#include "engine/gfx/d3d_utils.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device/hresult_error.h"
 
 namespace krel {
 

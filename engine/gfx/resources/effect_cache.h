@@ -1,7 +1,7 @@
 #pragma once
 // The effect cache: passes device loss and reset on to every cached effect.
+#include "engine/core/resources/resource_cache.h"
 #include "engine/gfx/device/device_listener.h"
-#include "engine/gfx/resources/resource_cache.h"
 #include "port/d3dx9.h"
 
 namespace krel {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel {
 namespace {

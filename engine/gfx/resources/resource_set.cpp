@@ -6,9 +6,9 @@
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/loaders/static_mesh_loader.h"
 #include "engine/gfx/loaders/texture_loader.h"
-#include "engine/gfx/resources/sound_resource_loader.h"
 #include "engine/gfx/skin/skin_mesh_loader.h"
 #include "engine/platform/sound/sound_loaders.h"
+#include "engine/platform/sound/sound_resource_loader.h"
 
 namespace krel {
 resource_set::resource_set(dx9_device* device_in, sound_device* audio_in, std::wstring root_in,

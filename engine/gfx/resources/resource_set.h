@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/resources/resource_cache.h"
+#include "engine/core/resources/resource_loader.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/resources/effect_cache.h"
-#include "engine/gfx/resources/resource_cache.h"
 #include "engine/gfx/resources/resource_folders.h"
 #include "engine/gfx/resources/resource_list.h"
-#include "engine/gfx/resources/resource_loader.h"
 #include "engine/gfx/resources/texture_cache.h"
 #include "port/d3dx9.h"
 

@@ -3,8 +3,8 @@
 // texture is released when the device is lost and loaded again, in key
 // order, once it is reset. Handles keep leading to their entries; the
 // pointer inside is null in between.
+#include "engine/core/resources/resource_cache.h"
 #include "engine/gfx/device/device_listener.h"
-#include "engine/gfx/resources/resource_cache.h"
 #include "port/d3d9.h"
 
 namespace krel {

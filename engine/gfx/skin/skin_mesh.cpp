@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/gfx/cameras/camera_matrices.h"
-#include "engine/gfx/d3d_utils.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
 #include "engine/gfx/loaders/skin_mesh_entry.h"
 #include "engine/gfx/skin/mesh_hierarchy.h"

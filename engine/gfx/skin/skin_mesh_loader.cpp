@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/skin/mesh_hierarchy.h"
 #include "engine/gfx/skin/skel_anim.h"

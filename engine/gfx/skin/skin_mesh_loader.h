@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/resources/resource_loader.h"
 #include "engine/gfx/loaders/skin_mesh_entry.h"
-#include "engine/gfx/resources/resource_loader.h"
 
 namespace krel {
 

@@ -1,6 +1,6 @@
 #include "engine/gfx/targets/surface_scoped_lock.h"
 
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/device/hresult_error.h"
 
 namespace krel {
 

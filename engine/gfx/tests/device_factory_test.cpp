@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/device_factory.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/gfx/device/device_factory.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
-#include "real_device_fixture.h"
 #include "port/d3d9.h"
 #include "port/d3d9_hooks.h"
 #include "port/win32.h"
+#include "real_device_fixture.h"
 
 namespace {
 

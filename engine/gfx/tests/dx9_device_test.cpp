@@ -5,10 +5,10 @@
 #include <string>
 
 #include "device_support.h"
-#include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
-#include "fake_device.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "fake_device.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/resources/resource_loader.h"
+#include "engine/core/resources/resource_loader.h"
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
 

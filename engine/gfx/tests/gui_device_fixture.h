@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/text_convert.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/gui/gui_context.h"
 #include "engine/gfx/quads/quad_batch.h"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/resources/resource_handle.h"
 #include "engine/gfx/gui/gui_context.h"
 #include "engine/gfx/gui/member_delegate.h"
-#include "engine/gfx/resources/resource_handle.h"
 #include "engine/platform/sound/sound.h"
 
 class counting_sound final : public krel::sound {

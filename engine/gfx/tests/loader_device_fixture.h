@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data/file_openers.h"
-#include "engine/core/text_convert.h"
-#include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
 

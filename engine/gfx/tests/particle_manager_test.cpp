@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/testing/log_capture.h"
-#include "engine/core/tests/vfs_fixture.h"
+#include "engine/core/testing/vfs_fixture.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/particles/particle_manager.h"
 #include "engine/gfx/particles/particle_system.h"
 #include "fake_device.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/device_factory.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/gfx/device/device_factory.h"
 #include "port/d3d9.h"
 #include "port/d3d9_hooks.h"
 #include "port/win32.h"

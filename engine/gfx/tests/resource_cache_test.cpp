@@ -7,15 +7,15 @@
 #include <string>
 
 #include "device_support.h"
+#include "engine/core/resources/loading_finished.h"
+#include "engine/core/resources/resource_cache.h"
+#include "engine/core/testing/log_capture.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/resources/effect_cache.h"
-#include "engine/gfx/resources/loading_finished.h"
-#include "engine/gfx/resources/resource_cache.h"
 #include "engine/gfx/resources/texture_cache.h"
 #include "fake_device.h"
 #include "fake_resources.h"
-#include "engine/core/testing/log_capture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
 #include "engine/gfx/resources/resource_list.h"
-#include "engine/core/tests/vfs_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "engine/platform/sound/sound.h"
 #include "engine/platform/sound/sound_device.h"

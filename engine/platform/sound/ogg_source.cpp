@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel {
 

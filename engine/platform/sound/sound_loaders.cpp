@@ -1,7 +1,7 @@
 #include "engine/platform/sound/sound_loaders.h"
 
 #include "engine/core/log/log.h"
-#include "engine/core/paths.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "engine/platform/sound/ogg_source.h"
 #include "engine/platform/sound/static_sound_impl.h"
 #include "engine/platform/sound/streaming_sound_impl.h"

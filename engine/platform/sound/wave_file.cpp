@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/data/file_openers.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/data/file_openers.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/platform/sound/ogg_source.h"
 #include "engine/platform/sound/wave_source.h"
 

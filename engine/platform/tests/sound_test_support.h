@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/log/log.h"
 #include "engine/core/log/log_manager.h"
 #include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/platform/sound/sample_source.h"
 
 namespace krel::sound_testing {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/clock.h"
-#include "engine/core/tests/vfs_fixture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "game/play/arena/arena.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"

@@ -1,4 +1,4 @@
-#include "engine/gfx/resources/resource_cache.h"
+#include "engine/core/resources/resource_cache.h"
 
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx/resources/resource_loader.h"
+#include "engine/core/resources/resource_loader.h"
 #include "engine/platform/sound/sound.h"
 #include "engine/platform/sound/sound_loaders.h"
 

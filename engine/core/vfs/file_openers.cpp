@@ -1,4 +1,6 @@
-#include "engine/core/data/file_openers.h"
+#include "engine/core/vfs/file_openers.h"
+
+#include "engine/core/vfs/vfs_file_blob.h"
 
 namespace krel {
 

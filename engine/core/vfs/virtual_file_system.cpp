@@ -1,11 +1,11 @@
-#include "game/startup/virtual_file_system.h"
+#include "engine/core/vfs/virtual_file_system.h"
 
 #include <physfs.h>
 
-#include "engine/core/data/file_openers.h"
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
-#include "game/startup/mount_search_path.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/core/vfs/mount_search_path.h"
 #include "port/text.h"
 
 namespace krel {

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/gfx/resources/resource_handle.h"
-#include "engine/gfx/resources/resource_key.h"
-#include "engine/gfx/resources/resource_loader.h"
-#include "engine/gfx/resources/loading_finished.h"
+#include "engine/core/resources/loading_finished.h"
+#include "engine/core/resources/resource_handle.h"
+#include "engine/core/resources/resource_key.h"
+#include "engine/core/resources/resource_loader.h"
 
 namespace krel {
 

@@ -5,7 +5,7 @@
 // and read the resource through it at every use.
 #include <utility>
 
-#include "engine/gfx/resources/resource_key.h"
+#include "engine/core/resources/resource_key.h"
 
 namespace krel {
 

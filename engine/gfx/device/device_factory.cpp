@@ -1,10 +1,10 @@
-#include "engine/gfx/device_factory.h"
+#include "engine/gfx/device/device_factory.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "engine/core/log/log.h"
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "port/win32.h"
 
 namespace krel {

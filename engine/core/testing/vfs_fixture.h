@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/data/file_openers.h"
+#include "engine/core/vfs/file_openers.h"
 
 namespace krel::testing {
 

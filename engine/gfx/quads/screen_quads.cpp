@@ -1,73 +1,13 @@
-#include "engine/gfx/d3d_utils.h"
+#include "engine/gfx/quads/screen_quads.h"
 
-#include <string>
+#include <cstdint>
 
-#include "engine/core/errors.h"
-#include "engine/core/log/log.h"
-#include "engine/core/text_convert.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/device/hresult_error.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
 #include "engine/gfx/effects/technique_scope.h"
-#include "port/dxerr.h"
 
 namespace krel {
-
-std::wstring hresult_error_text(HRESULT hr, std::wstring_view context) {
-  std::wstring text(context);
-  text += L" (";
-  text += DXGetErrorStringW(hr);
-  text += L": ";
-  text += DXGetErrorDescriptionW(hr);
-  text += L")";
-  return text;
-}
-
-void throw_hresult_error(HRESULT hr, std::wstring_view context) {
-  const std::wstring text = hresult_error_text(hr, context);
-  KREL_LOG(log_error(), to_narrow(text));
-  throw_runtime_error(text);
-}
-
-IDirect3DVertexBuffer9* create_vertex_buffer(IDirect3DDevice9* device, UINT length, DWORD fvf, D3DPOOL pool) {
-  IDirect3DVertexBuffer9* buffer = nullptr;
-  const HRESULT hr = device->CreateVertexBuffer(length, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, fvf, pool, &buffer, nullptr);
-  if (FAILED(hr)) throw_hresult_error(hr, L"create_vertex_buffer: cannot create buffer");
-  return buffer;
-}
-
-IDirect3DIndexBuffer9* create_dynamic_index_buffer(IDirect3DDevice9* device, UINT count, DWORD usage, D3DPOOL pool) {
-  IDirect3DIndexBuffer9* buffer = nullptr;
-  const HRESULT hr = device->CreateIndexBuffer(count * 2, usage, D3DFMT_INDEX16, pool, &buffer, nullptr);
-  if (FAILED(hr)) throw_hresult_error(hr, L"create_dynamic_index_buffer: cannot create buffer");
-  return buffer;
-}
-
-void index_buffer_unlock(IDirect3DIndexBuffer9* buffer) { buffer->Unlock(); }
-
-namespace {
-// Unlocks on every way out of the writing.
-struct index_unlock_guard {
-  IDirect3DIndexBuffer9* buffer;
-  ~index_unlock_guard() { index_buffer_unlock(buffer); }
-};
-}  // namespace
-
-void ib_lock(IDirect3DIndexBuffer9* buffer, std::uint16_t quad_count) {
-  void* data = nullptr;
-  const HRESULT hr = buffer->Lock(0, 0, &data, 0);
-  if (FAILED(hr)) throw_hresult_error(hr, L"ib_lock: Failed to lock index buffer");
-  index_unlock_guard guard{buffer};
-  auto* out = static_cast<std::uint16_t*>(data);
-  for (std::uint16_t q = 0; q < quad_count; ++q) {
-    const auto base = static_cast<std::uint16_t>(q * 4);
-    out[q * 6 + 0] = base;
-    out[q * 6 + 1] = static_cast<std::uint16_t>(base + 1);
-    out[q * 6 + 2] = static_cast<std::uint16_t>(base + 2);
-    out[q * 6 + 3] = base;
-    out[q * 6 + 4] = static_cast<std::uint16_t>(base + 2);
-    out[q * 6 + 5] = static_cast<std::uint16_t>(base + 3);
-  }
-}
 
 void draw_quad_up(IDirect3DDevice9* device, DWORD fvf, const void* vertices, UINT stride) {
   static const std::uint16_t indices[6] = {0, 1, 3, 1, 2, 3};

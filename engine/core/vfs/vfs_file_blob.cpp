@@ -1,9 +1,10 @@
+#include "engine/core/vfs/vfs_file_blob.h"
+
 #include <physfs.h>
 
 #include <climits>
 #include <new>
 
-#include "engine/core/data/data_blob.h"
 #include "port/text.h"
 
 namespace krel {

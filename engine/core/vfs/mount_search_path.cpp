@@ -1,4 +1,4 @@
-#include "game/startup/mount_search_path.h"
+#include "engine/core/vfs/mount_search_path.h"
 
 #include <physfs.h>
 

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/gfx/d3d_utils.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/gfx/device/buffers.h"
+#include "engine/gfx/device/hresult_error.h"
+#include "engine/gfx/quads/screen_quads.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ class fake_index_buffer final : public IDirect3DIndexBuffer9 {
   HRESULT GetDesc(D3DINDEXBUFFER_DESC*) override { return D3DERR_INVALIDCALL; }
 };
 
-TEST(d3d_utils, error_text_names_and_describes_the_code) {
+TEST(direct3d_routines, error_text_names_and_describes_the_code) {
   log_capture log;
   try {
     krel::throw_hresult_error(D3DERR_INVALIDCALL, L"Failed to draw indexed primitive UP");
@@ -52,7 +54,7 @@ TEST(d3d_utils, error_text_names_and_describes_the_code) {
   EXPECT_TRUE(log.has("error", "Failed to draw indexed primitive UP (D3DERR_INVALIDCALL: Invalid call.)"));
 }
 
-TEST(d3d_utils, quad_pattern_uses_four_vertices_per_quad) {
+TEST(direct3d_routines, quad_pattern_uses_four_vertices_per_quad) {
   fake_index_buffer ib(12);
   krel::ib_lock(&ib, 2);
   const std::vector<std::uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
@@ -60,7 +62,7 @@ TEST(d3d_utils, quad_pattern_uses_four_vertices_per_quad) {
   EXPECT_EQ(ib.unlocks, 1);
 }
 
-TEST(d3d_utils, quad_pattern_of_zero_quads_writes_nothing_and_still_unlocks) {
+TEST(direct3d_routines, quad_pattern_of_zero_quads_writes_nothing_and_still_unlocks) {
   fake_index_buffer ib(6);
   krel::ib_lock(&ib, 0);
   EXPECT_EQ(ib.data, std::vector<std::uint16_t>(6, 0xBEEF));
@@ -68,14 +70,14 @@ TEST(d3d_utils, quad_pattern_of_zero_quads_writes_nothing_and_still_unlocks) {
   EXPECT_EQ(ib.unlocks, 1);
 }
 
-TEST(d3d_utils, failed_index_lock_throws_without_unlocking) {
+TEST(direct3d_routines, failed_index_lock_throws_without_unlocking) {
   fake_index_buffer ib(6);
   ib.lock_result = D3DERR_INVALIDCALL;
   EXPECT_THROW(krel::ib_lock(&ib, 1), std::runtime_error);
   EXPECT_EQ(ib.unlocks, 0);
 }
 
-TEST(d3d_utils, screen_params_shift_by_half_a_pixel) {
+TEST(direct3d_routines, screen_params_shift_by_half_a_pixel) {
   float c[4];
   krel::compute_screen_params(c, 1024, 768);
   EXPECT_FLOAT_EQ(c[0], 2.0f / 1024);

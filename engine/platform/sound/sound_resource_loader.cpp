@@ -1,4 +1,4 @@
-#include "engine/gfx/resources/sound_resource_loader.h"
+#include "engine/platform/sound/sound_resource_loader.h"
 
 namespace krel {
 
