@@ -61,6 +61,8 @@ bool load_language(const std::wstring& path) {
   if (!loaded) return false;
   table_t fresh;
   load_into(fresh, *loaded);
+  // Every text would read "missing": say why once, here.
+  if (fresh.empty()) KREL_LOG(log_error(), "string_table: " << log_wide(path) << " holds no texts");
   table().swap(fresh);
   return true;
 }

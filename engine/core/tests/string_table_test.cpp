@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/string_table.h"
+#include "engine/core/testing/log_capture.h"
 #include "engine/core/testing/vfs_fixture.h"
 
 namespace krel {
@@ -34,6 +35,13 @@ TEST_F(string_table, loads_texts_and_answers_lookups) {
   EXPECT_EQ(string_table_get(L""), L"");
   EXPECT_FALSE(load_language(L"t/lang/absent.sp"));
   EXPECT_EQ(string_table_get(L"window_title"), L"Zentavik");  // kept
+}
+
+TEST_F(string_table, a_file_without_texts_loads_and_says_so) {
+  log_capture log;
+  ASSERT_TRUE(load_language(L"t/lang/empty.sp"));
+  EXPECT_EQ(string_table_get(L"window_title"), L"missing");
+  EXPECT_TRUE(log.has("error", "string_table: t/lang/empty.sp holds no texts"));
 }
 
 TEST_F(string_table, a_second_load_replaces_the_table) {

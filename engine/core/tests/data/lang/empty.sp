@@ -1,0 +1,1 @@
+// a language file without texts
