@@ -181,6 +181,10 @@ TEST(d3dx9_effect_parse, errors_name_file_and_line) {
       {"float4 s : register(s0);", "main.fx(1)", "sampler"},
       {"technique t { pass p { ZEnable = true }", "main.fx(1)", "';'"},
       {"#include \"x.fxh\"\n", "main.fx(1)", "include handler"},
+      // A state value is one 32-bit word.
+      {"technique t { pass p {\n AlphaRef = 1e94; } }", "main.fx(2)", "out of range"},
+      {"technique t { pass p { AlphaRef = 4294967296; } }", "main.fx(1)", "out of range"},
+      {"technique t { pass p { PointSize = 1e39; } }", "main.fx(1)", "out of range"},
   };
   for (const auto& c : cases) {
     effect_desc d;

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cfloat>
 #include <cstring>
 #include <map>
 
@@ -275,6 +276,10 @@ struct parser {
     do {
       bool neg = accept("-");
       if (cur.kind == tk::number) {
+        // A state value is one 32-bit word: what no float or word can hold
+        // is refused rather than converted.
+        const double limit = info.kind == value_kind::floating ? double(FLT_MAX) : 4294967295.0;
+        if (!(cur.number <= limit)) return fail("number out of range");
         if (info.kind == value_kind::floating) {
           float f = float(neg ? -cur.number : cur.number);
           std::memcpy(&bits, &f, 4);

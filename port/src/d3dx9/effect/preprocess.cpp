@@ -1,10 +1,12 @@
 // Effect preprocessor.
 #include "d3dx9/effect/preprocess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <set>
+#include <string_view>
+#include <vector>
 
 namespace port::d3dx::fx {
 
@@ -18,7 +20,11 @@ namespace {
 
 constexpr int max_include_depth = 32;
 constexpr int max_expansion_depth = 64;
-constexpr std::size_t max_expanded_line = 1 << 20;
+// Real lines expand to a few hundred bytes; these bounds leave room for
+// long GLSL lines while a file of doubling macros fails after little work.
+constexpr std::size_t max_expanded_line = 1 << 16;
+constexpr std::size_t max_line_work = 4 * max_expanded_line;
+constexpr std::size_t max_file_work = 1 << 23;
 constexpr int max_expression_depth = 200;
 
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -57,7 +63,7 @@ bool strip_comments(const char* p, std::size_t n, std::string& out, int& bad_lin
 }
 
 struct state {
-  std::map<std::string, std::string> defs;
+  std::map<std::string, std::string, std::less<>> defs;
   std::vector<std::string> order;
   include_source* includes;
   pp_result& out;
@@ -76,14 +82,23 @@ struct state {
   }
 
   // Replaces macro names outside string literals, recursively.
-  // Bytes copied by one top-level expansion, over every nesting level: a
-  // file of doubling macros fails after a bounded amount of work.
+  // Bytes copied by one top-level expansion over every nesting level, and
+  // by the whole file: a file of doubling macros fails after a bounded
+  // amount of work.
   std::size_t expansion_work = 0;
+  std::size_t file_work = 0;
+  // The macros being expanded, innermost last; never deeper than the limit.
+  std::vector<const std::string*> active;
 
-  bool expand(const std::string& in, std::string& result, std::set<std::string>& active, int depth) {
-    if (depth > max_expansion_depth) return fail("macro expansion too deep");
-    if (depth == 0) expansion_work = 0;
+  bool expand(const std::string& in, std::string& result) {
+    expansion_work = 0;
+    active.clear();
     result.clear();
+    return expand_into(in, result, 0);
+  }
+
+  bool expand_into(std::string_view in, std::string& result, int depth) {
+    if (depth > max_expansion_depth) return fail("macro expansion too deep");
     for (std::size_t i = 0; i < in.size();) {
       char c = in[i];
       if (c == '"') {
@@ -94,16 +109,16 @@ struct state {
       } else if (ident_start(c)) {
         std::size_t j = i;
         while (j < in.size() && ident_char(in[j])) ++j;
-        std::string name = in.substr(i, j - i);
+        const std::string_view name = in.substr(i, j - i);
         auto it = defs.find(name);
-        if (it != defs.end() && !active.count(name)) {
-          active.insert(name);
-          std::string sub;
-          if (!expand(it->second, sub, active, depth + 1)) return false;
-          active.erase(name);
-          expansion_work += sub.size();
-          result += sub;
-          if (result.size() > max_expanded_line || expansion_work > 2 * max_expanded_line)
+        if (it != defs.end() && std::find(active.begin(), active.end(), &it->first) == active.end()) {
+          active.push_back(&it->first);
+          const std::size_t before = result.size();
+          if (!expand_into(it->second, result, depth + 1)) return false;
+          active.pop_back();
+          expansion_work += result.size() - before;
+          file_work += result.size() - before;
+          if (result.size() > max_expanded_line || expansion_work > max_line_work || file_work > max_file_work)
             return fail("macro expansion too large");
         } else {
           result += name;
@@ -265,8 +280,7 @@ struct state {
       }
     }
     std::string expanded;
-    std::set<std::string> active;
-    if (!expand(pre, expanded, active, 0)) return false;
+    if (!expand(pre, expanded)) return false;
     expr e{*this, expanded};
     long long v = e.cond();
     e.ws();
@@ -394,8 +408,7 @@ struct state {
       }
       if (on()) {
         std::string expanded;
-        std::set<std::string> active;
-        if (!expand(raw, expanded, active, 0)) return false;
+        if (!expand(raw, expanded)) return false;
         out.text += expanded;
       }
       out.text += '\n';
