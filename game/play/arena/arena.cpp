@@ -8,6 +8,7 @@
 #include "engine/core/log/log.h"
 #include "engine/core/props/props_loader.h"
 #include "engine/core/props/props_reader.h"
+#include "engine/gfx/particles/particle_manager.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
 #include "game/play/effects/bonus_effect.h"
@@ -89,10 +90,15 @@ void arena::add_guard_band(int delta) {
   const int before = guard_band_count;
   guard_band_count += delta;
   if (before == 0 && guard_band_count > 0) {
-    // The "guard_band" particle effect starts here at now, centred on the bat
-    // track at the bat line minus the bat's half depth.
+    if (particles != nullptr && player_bat) {
+      particles->create(guard_band_effect, L"guard_band", now);
+      const bat& b = *player_bat;
+      D3DXMATRIX m;
+      D3DXMatrixTranslation(&m, (b.left_end.x + b.right_end.x) / 2.0f, 0.0f, b.line_z() - b.half_depth);
+      guard_band_effect.set_transform(m);
+    }
   } else if (before > 0 && guard_band_count == 0) {
-    // ... and is released here.
+    guard_band_effect.reset();
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/gfx/cameras/camera_matrices.h"
+#include "engine/gfx/particles/particle_handle.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/play/bricks/brick.h"
 #include "game/play/collision/collision_world.h"
@@ -97,6 +98,8 @@ class arena {
   arena& operator=(const arena&) = delete;
 
   void add_scene_item(const material* m, const arena_render_item& item);
+  // Keeps a particle effect of play alive as long as the arena.
+  void hold_effect_instance(const particle_handle& h) { effect_instances.push_back(h); }
   // Refused with a "game" log line beyond 64 balls in play.
   void add_ball(std::shared_ptr<ball> b);
   void add_effect(std::shared_ptr<bonus_effect> e);
@@ -124,12 +127,14 @@ class arena {
   game_record* game;
   std::list<std::shared_ptr<brick>> bricks;
   std::list<std::shared_ptr<brick>> finished_bricks;
+  std::list<particle_handle> effect_instances;
   std::list<std::shared_ptr<ball>> balls;
   std::list<std::shared_ptr<ball>> lost_balls;
   std::list<std::shared_ptr<projectile>> projectiles;
   std::list<std::shared_ptr<bonus_carrier>> carriers;
   std::list<std::shared_ptr<bonus_effect>> effects;
   std::shared_ptr<bat> player_bat;
+  particle_handle guard_band_effect;
   int difficulty;
   std::vector<oriented_box> walls;
   bool projectile_destroyed_brick = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math_wrappers.h"
+#include "engine/gfx/particles/particle_manager.h"
 #include "game/play/arena/arena.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
@@ -99,8 +100,14 @@ void arena::run_ball_passes(const std::shared_ptr<ball>& bp, float dt) {
               const vec2 d{bc.x - blast.x, bc.y - blast.z};
               const float dl = std::sqrt(d.x * d.x + d.y * d.y);
               const vec2 push = dl < 0.001f ? velocity : vec2{d.x / dl, d.y / dl};
-              // The "expl_hit" particle effect starts here at the brick's
-              // position and is kept with the arena's effect instances.
+              if (particles != nullptr) {
+                particle_handle spark = particles->create(L"expl_hit", now);
+                D3DXMATRIX at;
+                D3DXMatrixTranslation(&at, s->brick_ref->world()._41, s->brick_ref->world()._42,
+                                      s->brick_ref->world()._43);
+                spark.set_transform(at);
+                hold_effect_instance(spark);
+              }
               queue_hit(s->brick_ref, push, hit_by_other);
               world_.disable(world_.index_of(s));
             }

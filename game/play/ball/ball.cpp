@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/particles/particle_manager.h"
+
 namespace krel::play {
 
 namespace {
 
 float seconds_between(time_stamp from, time_stamp to) { return static_cast<float>(elapsed_seconds(from, to)); }
+
+// The named effect through the manager, or the empty handle.
+particle_handle create_effect(particle_manager* pm, const std::wstring& name, time_stamp now) {
+  if (pm == nullptr || name.empty()) return particle_handle();
+  return pm->create(name, now);
+}
+
+D3DXMATRIX raised(float dy, const D3DXMATRIX& m) {
+  D3DXMATRIX t;
+  D3DXMatrixTranslation(&t, 0.0f, dy, 0.0f);
+  return t * m;
+}
 
 }  // namespace
 
@@ -17,8 +31,8 @@ ball::ball(vec2 pos, vec2 dir, float spd, std::shared_ptr<const ball_type> t, pa
 void ball::start_effect(time_stamp now) {
   effect_start = now;
   last_visual_update = now;
-  // The type's own effect starts here (zero start time) at world_matrix()
-  // once the particle manager exists.
+  own_effect = create_effect(particles, type->own_effect, 0);
+  own_effect.set_transform(world_matrix());
 }
 
 D3DXMATRIX ball::world_matrix() const {
@@ -28,19 +42,40 @@ D3DXMATRIX ball::world_matrix() const {
 }
 
 void ball::set_explosive(bool on) {
-  // With the particle manager: on, a named effect and not yet explosive
-  // start the explosive effect at last_visual_update; otherwise release it.
+  if (on && !type->explosive_effect.empty()) {
+    if (!explosive) {
+      explosive_effect = create_effect(particles, type->explosive_effect, last_visual_update);
+      explosive_effect.set_transform(world_matrix());
+    }
+  } else {
+    explosive_effect.reset();
+  }
   explosive = on;
 }
 
 void ball::set_acid(bool on) {
-  // As set_explosive with the acid effect, raised 0.3 at size level 0.
+  if (on && !type->acid_effect.empty()) {
+    if (!acid) {
+      acid_effect = create_effect(particles, type->acid_effect, last_visual_update);
+      acid_effect.set_transform(size_level == 0 ? raised(0.3f, world_matrix()) : world_matrix());
+    }
+  } else {
+    acid_effect.reset();
+  }
   acid = on;
 }
 
+D3DXMATRIX ball::effect_matrix() const {
+  const float f = ball_radius_factor[size_level];
+  D3DXMATRIX s;
+  D3DXMatrixScaling(&s, f, f, f);
+  return s * world_matrix();
+}
+
 void ball::start_lost_effect(time_stamp now) {
-  // The new-ball effect is released and the lost effect started here once
-  // the particle manager exists.
+  new_effect.reset();
+  lost_effect = create_effect(particles, type->lost_effect, now);
+  lost_effect.set_transform(world_matrix());
   lost_time = now;
   speed_at_loss = speed;
   crazy_reference = last_visual_update;
@@ -68,7 +103,7 @@ void ball::update_visuals(time_stamp now) {
   }
   if (moving && speed < ball_speed_limit) speed += ball_acceleration * step;
   speed = std::min(speed, ball_speed_limit);
-  // The new-ball effect is released here once e0 >= 4 s.
+  if (e0 >= 4.0f) new_effect.reset();
   if (lost_state != 0) {
     const float e = seconds_between(lost_time, now);
     if (e >= 0.0f) lost_state = 1;
@@ -79,8 +114,12 @@ void ball::update_visuals(time_stamp now) {
     const D3DXVECTOR3 axis{direction.y, 0.0f, -direction.x};
     D3DXQuaternionRotationAxis(&orientation, &axis, speed * e0);
   }
-  // The effects follow here: scaling by the size factor x world_matrix(),
-  // the acid effect lowered 0.3 at size level 0.
+  const D3DXMATRIX m = effect_matrix();
+  own_effect.set_transform(m);
+  explosive_effect.set_transform(m);
+  acid_effect.set_transform(size_level == 0 ? raised(-0.3f, m) : m);
+  lost_effect.set_transform(m);
+  new_effect.set_transform(m);
   last_visual_update = now;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/particles/particle_handle.h"
 #include "game/play/ball/ball_type.h"
 #include "game/play/collision/oriented_box.h"
 #include "port/d3dx9math.h"
@@ -53,6 +54,14 @@ class ball {
   bool crazy = false;
   int lost_state = 0;  // 0 in play, 1 lost, 2 gone
   int size_level = 1;
+  particle_handle own_effect;
+  particle_handle explosive_effect;
+  particle_handle acid_effect;
+  particle_handle lost_effect;
+  particle_handle new_effect;  // filled by the game screen for a new ball
+
+  // Scaling by the size factor x world_matrix().
+  D3DXMATRIX effect_matrix() const;
 
   circle shape() const { return {position.x, position.y, radius}; }
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log/log.h"
+#include "engine/gfx/loaders/skin_mesh_entry.h"
+#include "engine/gfx/skin/skin_mesh.h"
 #include "game/play/ball/ball.h"
 
 namespace krel::play {
@@ -17,8 +19,11 @@ float seconds_between(time_stamp from, time_stamp to) { return static_cast<float
 bat::bat(const D3DXVECTOR3& left, const D3DXVECTOR3& right, const bat_model& m, time_stamp t)
     : now(t), left_end(left), right_end(right), model(m), width_change_start(t), wobble_start(t), clip_start(t) {
   D3DXMatrixIdentity(&bat_bone_adjust);
-  // The bone indices of "bat" and "powerUp" come from the skinned model's
-  // skeleton once skinned meshes exist; until then both are missing.
+  wobble_start = t - one_second;  // no wobble before the first touch
+  if (const skin_mesh_entry* e = model.skin.get(); e != nullptr && e->mesh != nullptr) {
+    bat_bone = e->mesh->find_bone("bat");
+    power_up_bone = e->mesh->find_bone("powerUp");
+  }
   KREL_LOG(log_game(), "bat bone index: " << bat_bone);
   KREL_LOG(log_game(), "powerUp bone index: " << power_up_bone);
 }
@@ -134,9 +139,7 @@ void bat::update(time_stamp t) {
     t_clip = std::min(t_clip, cl.length);
   }
   pose_time = cl.start + t_clip;
-  // The skeleton is posed at pose_time and its bone palette rebuilt here
-  // once skinned meshes exist; bat_bone_adjust then goes before the "bat"
-  // bone's animated matrix.
+  if (model.skin.get() != nullptr) skin_mesh::compute_palette(model.skin, pose_time, palette);
 
   D3DXMATRIX scaling;
   D3DXMatrixScaling(&scaling, width, 1.0f, 1.0f);
@@ -153,6 +156,8 @@ void bat::update(time_stamp t) {
     D3DXMatrixTranslation(&shift, 0.0f, 0.0f, 0.25f * tri);
   }
   bat_bone_adjust = scaling * turn * shift;
+  if (bat_bone >= 0 && static_cast<std::size_t>(bat_bone) < palette.size())
+    palette[bat_bone] = bat_bone_adjust * palette[bat_bone];
 }
 
 }  // namespace krel::play

@@ -92,6 +92,8 @@ class bat {
   D3DXMATRIX bat_bone_adjust;
   // Time into the model's timeline of the current pose.
   float pose_time = 0.0f;
+  // One matrix per bone of the skinned model.
+  std::vector<D3DXMATRIX> palette;
 };
 
 }  // namespace krel::play

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/materials/material.h"
+#include "engine/gfx/particles/particle_manager.h"
+#include "engine/gfx/skin/skin_mesh.h"
 #include "game/play/common/sound_slots.h"
 
 namespace krel::play {
@@ -45,8 +48,7 @@ void brick::update(time_stamp now) {
     last_update_ = now;
   }
   if (!is_hit) return;
-  // The destruction effect follows scale(0.6) x saved spin x placement once
-  // the particle manager can place it.
+  effects[0].set_transform(effect_matrix());
   const float t = seconds_between(hit_time_, now);
   if (t > 3.0f) finished = true;
   const float s = std::clamp((0.2f - t) * 5.0f, 0.0f, 1.0f);
@@ -59,10 +61,18 @@ void brick::hit(time_stamp now) {
   is_hit = true;
   hit_time_ = now;
   saved_spin_ = spin;
-  // The class's expl_effect starts here through the particle manager, placed
-  // at scale(0.6) x saved spin x placement.
+  if (particles_ != nullptr && cls) {
+    particles_->create(effects[0], cls->expl_effect, now);
+    effects[0].set_transform(effect_matrix());
+  }
   if (slots_ != nullptr) slots_->queue(0, destruction_sound);
   for (cover_record* c : covers) c->standing -= 1;
+}
+
+D3DXMATRIX brick::effect_matrix() const {
+  D3DXMATRIX s;
+  D3DXMatrixScaling(&s, 0.6f, 0.6f, 0.6f);
+  return s * saved_spin_ * placement;
 }
 
 void brick::update_box() {
@@ -89,14 +99,20 @@ void brick::set_base_height(float h) {
 }
 
 void brick::set_material_params() const {
-  // Sets "spec_enable" (and with it "spec_power" and "spec_material") on the
-  // material's effect once materials exist.
+  if (brick_material == nullptr || !cls) return;
+  ID3DXEffect* e = brick_material->effect.get();
+  if (e == nullptr) return;
+  e->SetInt("spec_enable", cls->specular_enable);
+  if (cls->specular_enable == 0) return;
+  e->SetFloat("spec_power", cls->specular_power);
+  const D3DXVECTOR4 c{cls->specular_material[0], cls->specular_material[1], cls->specular_material[2],
+                      cls->specular_material[3]};
+  e->SetVector("spec_material", &c);
 }
 
 void animated_brick::update(time_stamp now) {
   brick::update(now);
-  // Poses the skinned mesh at now into the brick's animation state once
-  // skinned meshes exist.
+  if (skinned_mesh.get() != nullptr) skin_mesh::compute_palette(skinned_mesh, static_cast<float>(time_to_seconds(now)), pose);
 }
 
 }  // namespace krel::play

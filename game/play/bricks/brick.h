@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/particles/particle_handle.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/play/bricks/brick_class.h"
 #include "game/play/collision/oriented_box.h"
@@ -93,6 +94,8 @@ class brick : public brick_placement {
   unsigned hit_mark = 0;
   std::vector<cover_record*> covers;
   std::weak_ptr<brick> self;
+  // The first holds the destruction effect; the other two stay empty.
+  particle_handle effects[3];
 
  protected:
   particle_manager* particles_;
@@ -106,6 +109,9 @@ class brick : public brick_placement {
   time_stamp last_update_ = 0;
   D3DXMATRIX saved_spin_;
   D3DXMATRIX world_;
+
+ private:
+  D3DXMATRIX effect_matrix() const;
 };
 
 class static_brick : public brick {
@@ -118,6 +124,9 @@ class animated_brick : public brick {
  public:
   using brick::brick;
   void update(time_stamp now) override;
+
+  // The bone palette of the skinned mesh at the last update.
+  std::vector<D3DXMATRIX> pose;
 };
 
 }  // namespace krel::play
