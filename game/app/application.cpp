@@ -1,15 +1,19 @@
 #include "game/app/application.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <ios>
 
 #include "engine/core/log/log.h"
 #include "engine/core/resources/loading_finished.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/fonts/dx_font.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/app/argb_colour.h"
 #include "game/app/default_window_size.h"
 #include "game/app/input_rules.h"
+#include "game/startup/globals.h"
 #include "game/state/state_file.h"
 
 namespace krel {
@@ -86,6 +90,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
 
 application::~application() {
   switch_screen(-1);
+  debug_font_.reset();
   resources_.reset();
 }
 
@@ -109,6 +114,7 @@ void application::frame() {
     return;
   }
   if (settings_.fullscreen_toggle) toggle_fullscreen();
+  const float dt = static_cast<float>(elapsed_seconds(previous_frame_, now_));
   if (device_->lost()) return;
   // The debug camera's matrices are recomputed here once cameras exist.
   choose_cursor_mode();
@@ -138,9 +144,11 @@ void application::frame() {
   d->Clear(0, nullptr, flags, colour_to_argb(clear_colour_[0], clear_colour_[1], clear_colour_[2], clear_colour_[3]),
            1.0f, 0);
   if (screen_) screen_->render();
+  // The in-game GUI's quad batch is ended here once per frame once the GUI
+  // context exists.
   d->BeginScene();
-  // The fps overlay (with the "fps" switch) and the on-screen message are
-  // drawn here once fonts exist.
+  if (fps_overlay_enabled) draw_fps();
+  draw_message(dt);
   d->EndScene();
   if (screenshot_requested_) {
     // The screenshot of the back buffer is taken here once screenshots exist.
@@ -176,10 +184,32 @@ void application::preload_step() {
 
 void application::finish_preload() {
   now_ = hires_elapsed(origin_);
-  // The debug font ("Arial" 12) and the particle effects ("effect/*.sp")
-  // are made here once fonts and particles exist.
+  debug_font_ = std::make_unique<dx_font>(device_, L"Arial", 12);
+  // The particle effects ("effect/*.sp") are loaded here once particles exist.
   switch_screen(options_->level_name.empty() ? 1 : 2);
   loading_finished = true;
+}
+
+void application::draw_fps() {
+  if (!debug_font_) return;
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%.2f/%.2fms", stats_.frames_per_second, stats_.seconds_per_frame * 1000.0);
+  const std::wstring line(text);
+  RECT m{0, 0, 200, 200};
+  debug_font_->measure(line, m);
+  const LONG width = m.right - m.left, height = m.bottom - m.top;
+  const LONG left = static_cast<LONG>(device_->viewport().Width) - width - 4;
+  const float white[4] = {1, 1, 1, 1};
+  debug_font_->draw(white, RECT{left, 2, left + width, height + 2}, line);
+}
+
+void application::draw_message(float dt) {
+  if (message_ttl_ <= 0) return;
+  if (debug_font_) {
+    const float colour[4] = {1, 1, 1, std::min(2.0f * message_ttl_, 1.0f)};
+    debug_font_->draw(colour, RECT{0, 0, 1024, 200}, message_.substr(0, 519));
+  }
+  message_ttl_ -= dt;
 }
 
 void application::switch_screen(int kind) {

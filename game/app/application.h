@@ -19,6 +19,7 @@
 namespace krel {
 
 class dx9_device;
+class dx_font;
 class resource_set;
 class sound_device;
 
@@ -80,6 +81,16 @@ class application : public window_client, public mouse_listener, public key_list
   bool cursor_suppressed() const { return cursor_suppressed_; }
   bool screenshot_requested() const { return screenshot_requested_; }
   bool preloading() const { return preload_index_ != -1; }
+  // Shown at the top left for seconds, fading out in the last half second.
+  void show_message(const std::wstring& text, float seconds) {
+    message_ = text;
+    message_ttl_ = seconds;
+  }
+  const std::wstring& message_text() const { return message_; }
+  float message_ttl() const { return message_ttl_; }
+  dx_font* debug_font() const { return debug_font_.get(); }
+  // The frame-time text at the top right of the screen.
+  void draw_fps();
   const std::array<BYTE, 256>& key_state() const { return key_state_; }
   const mouse_state& mouse_input() const { return mouse_state_; }
 
@@ -88,6 +99,7 @@ class application : public window_client, public mouse_listener, public key_list
   void toggle_fullscreen();
   void preload_step();
   void cursor_check();
+  void draw_message(float dt);
   void set_mouse_acquired(bool on);
   bool fullscreen() const;
 
@@ -104,6 +116,7 @@ class application : public window_client, public mouse_listener, public key_list
   frame_stats stats_;
   std::array<float, 4> clear_colour_{48.0f / 255.0f, 96.0f / 255.0f, 144.0f / 255.0f, 1.0f};
   std::unique_ptr<resource_set> resources_;
+  std::unique_ptr<dx_font> debug_font_;  // made when preloading ends
   bool active_ = true;
   bool screenshot_requested_ = false;
   int cursor_mode_ = -1;
@@ -113,6 +126,8 @@ class application : public window_client, public mouse_listener, public key_list
   int preload_index_ = 0;
   std::size_t preload_count_ = 0;
   time_stamp loading_drawn_ = 0;
+  std::wstring message_;
+  float message_ttl_ = 0;
   std::unique_ptr<screen> screen_;
   switch_settings settings_;
   screen_maker maker_;

@@ -42,3 +42,6 @@
 #if __has_include("port/win32/library.h")
 #include "port/win32/library.h"
 #endif
+#if __has_include("port/win32/gdi.h")
+#include "port/win32/gdi.h"
+#endif
