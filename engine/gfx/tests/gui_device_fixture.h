@@ -104,11 +104,11 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
   krel::layout_scale scale() const { return {1024, 768, width, height}; }
 
   // One frame as a screen runs it: the GUI in its update, the replay in its
-  // render, over a black screen.
+  // render, over the clear colour.
   void frame(const std::vector<krel::gui_event>& events, gui_callback& cb) {
     krel::gui_begin_frame(*gui, 0);
     krel::gui_run_frame(*gui, events, cb.bind());
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear_colour, 1.0f, 0);
     device->BeginScene();
     batch->begin();
     krel::gui_end_frame(*gui, false);
@@ -130,6 +130,7 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
   }
 
   int width = 0, height = 0;
+  D3DCOLOR clear_colour = 0xFF000000u;
   IDirect3D9* direct3d = nullptr;
   IDirect3DDevice9* device = nullptr;
   krel::dx9_device_factory factory;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/gfx/gui/gui_text.h"
 #include "engine/gfx/gui/gui_widgets.h"
 #include "engine/gfx/gui/layout.h"
 #include "gui_device_fixture.h"
@@ -105,6 +106,35 @@ TEST_P(gui_pixels, slider_knob_sits_at_both_ends_and_follows_the_buttons) {
   click(plus_rect);
   EXPECT_EQ(value, 0.25f);
   EXPECT_COLOUR(knob_left(), minus_rect.y + 5, 0xFFFF00);
+}
+
+TEST_P(gui_pixels, shadowed_text_puts_its_shadow_below_left_of_each_glyph) {
+  clear_colour = 0xFF0000FFu;
+  const auto f = small_font(textures->get(L"font/ffffff"));
+  const pixel_rect r = scale_rect(scale(), {100, 100, 400, 50});
+  std::wstring t = L"a";
+  gui_callback cb;
+  cb.body = [&](gui_context& g) { gui_text_shadow({-1, 1}, {1, 1, 0, 1}, g, r, t.data(), t.size(), *f); };
+  frame({}, cb);
+  // The glyph: 8 x 12 at pen (1, 2), in screen pixels.
+  const int gx = r.x + 1 * width / 1024, gy = r.y + 2 * height / 768;
+  const int gw = 8 * width / 1024, gh = 12 * height / 768;
+  EXPECT_COLOUR(gx, gy, 0xFFFF00);
+  EXPECT_COLOUR(gx + gw - 1, gy + gh - 1, 0xFFFF00);
+  EXPECT_COLOUR(gx + gw, gy, 0x0000FF);
+  EXPECT_COLOUR(gx, gy - 1, 0x0000FF);
+  // Shadow: black at alpha 1 over the blue, one pixel left and down.
+  EXPECT_COLOUR(gx - 1, gy + gh, 0x000000);
+  EXPECT_COLOUR(gx + gw - 2, gy + gh, 0x000000);
+  EXPECT_COLOUR(gx - 1, gy, 0x0000FF);  // the shadow starts a row lower
+  EXPECT_COLOUR(gx + gw - 1, gy + gh, 0x0000FF);
+  EXPECT_COLOUR(gx - 2, gy + gh, 0x0000FF);
+  // A second glyph one advance further on.
+  t = L"aa";
+  frame({}, cb);
+  const int second = gx + 10 * width / 1024;
+  EXPECT_COLOUR(second, gy, 0xFFFF00);
+  EXPECT_COLOUR(second + gw - 1, gy + gh - 1, 0xFFFF00);
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, gui_pixels, ::testing::Values(screen_size{1024, 768}, screen_size{800, 600}),

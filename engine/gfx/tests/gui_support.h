@@ -44,3 +44,31 @@ struct gui_callback {
   }
   krel::member_delegate bind() { return krel::member_delegate::bind<&gui_callback::run>(this); }
 };
+
+#include "engine/gfx/fonts/font.h"
+
+// A font made in place: 'a' advance 10, image 8 x 12, pen (1, 2); 'b'
+// advance 20, image 16 x 12; 'w' advance 30; kerning a-b -3; line height
+// 16; made for 1024 x 768. Other characters fall back to the built-in
+// glyph (advance 8, 10 x 10).
+inline std::unique_ptr<krel::font> small_font(krel::resource_handle<IDirect3DTexture9> texture = {}) {
+  auto f = std::make_unique<krel::font>();
+  auto add = [&](wchar_t c, int advance, int w, int h, int px, int py) {
+    krel::glyph g;
+    g.texture = texture;
+    g.width = w;
+    g.height = h;
+    g.pen_x = px;
+    g.pen_y = py;
+    g.advance = advance;
+    f->glyphs[static_cast<std::uint16_t>(c)] = g;
+  };
+  add(L'a', 10, 8, 12, 1, 2);
+  add(L'b', 20, 16, 12, 0, 0);
+  add(L'w', 30, 28, 12, 0, 0);
+  add(L' ', 5, 0, 0, 0, 0);
+  add(L'-', 6, 4, 2, 0, 5);
+  f->kerning_pairs[static_cast<std::uint32_t>(L'a') << 16 | L'b'] = -3;
+  f->height = 16;
+  return f;
+}
