@@ -13,6 +13,8 @@
 #include "engine/gfx/skin/skel_anim.h"
 #include "engine/gfx/skin/skin_mesh.h"
 #include "engine/gfx/skin/skin_mesh_loader.h"
+#include "engine/gfx/cameras/camera_matrices.h"
+#include "engine/gfx/effects/effect_loader.h"
 #include "loader_device_fixture.h"
 
 namespace {
@@ -232,4 +234,56 @@ TEST_F(skin_mesh_test, missing_files_get_one_shared_placeholder_and_entries_are_
   // A hit adds nothing.
   EXPECT_EQ(set.skin_meshes->get(L"bonus/absent", 0), a);
   EXPECT_EQ(set.skin_meshes->size(), 3u);
+}
+
+namespace {
+
+// Inside the two quads when "upper" sits 2 to the right of its rest place:
+// the lower square [-0.5, 0.5] x [0, 1] and the parallelogram from its top
+// edge to (1.5, 2)-(2.5, 2).
+bool inside_posed(float x, float y) {
+  if (x > -0.5f && x < 0.5f && y > 0 && y < 1) return true;
+  return y > 1 && y < 2 && x - 2 * y > -2.5f && x - 2 * y < -1.5f;
+}
+
+}  // namespace
+
+TEST_F(skin_mesh_test, a_posed_mesh_covers_exactly_its_pixels_through_an_effect_and_through_fixed_function) {
+  held_entry e(entry_from(two_bone));
+  ASSERT_NE(e.entry, nullptr);
+  krel::effect_loader effects(dx, shader_folder, L".fx");
+  // 8 units across 32 pixels, 4 pixels a unit, pixel centres on whole
+  // pixel coordinates; the world moves it all down by one unit, and by half
+  // a pixel more so that no edge runs through a pixel centre.
+  krel::camera_matrices camera{};
+  D3DXMATRIX projection, view = translation(0, 0, 5), inverse_view = translation(0, 0, -5);
+  D3DXMatrixOrthoLH(&projection, 8, 8, 0.1f, 10);
+  krel::camera_matrices::set(camera, projection, view, inverse_view);
+  const D3DXMATRIX world = translation(0.125f, -1.125f, 0);
+  const std::vector<D3DXMATRIX> palette{translation(0, 0, 0), translation(0, 0, 0), translation(2, 1, 0)};
+  for (const wchar_t* name : {L"skin_flat", L"skin_fixed"}) {
+    ID3DXEffect* fx = effects.load(name, 0);
+    ASSERT_NE(fx, nullptr);
+    std::pair<const krel::resource_key, ID3DXEffect*> slot{krel::resource_key{0, name}, fx};
+    krel::effect_handle effect(&slot);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    krel::skin_mesh::draw(camera, dx, world, effect, palette, e.handle(), krel::texture_handle());
+    device->EndScene();
+    int wrong = 0, covered = 0;
+    for (int py = 0; py < size; ++py)
+      for (int px = 0; px < size; ++px) {
+        const float x = px / 4.0f - 4.125f, y = 4 - py / 4.0f + 1.125f;
+        const bool lit = pixel(px, py) == 0xFFFFFFu;
+        covered += lit;
+        if (lit != inside_posed(x, y)) {
+          ++wrong;
+          ADD_FAILURE() << krel::to_narrow(name) << " pixel " << px << "," << py << (lit ? " drawn" : " missing");
+        }
+        if (wrong > 8) return;
+      }
+    EXPECT_EQ(covered, 16 + 16) << krel::to_narrow(name);  // the square and the parallelogram, 16 pixels each
+    fx->Release();
+  }
+  EXPECT_FALSE(logs.has("error", "Returning err_effect"));
 }
