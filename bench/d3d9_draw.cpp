@@ -22,7 +22,7 @@ struct tl_vertex {
   DWORD colour;
 };
 
-constexpr int batch = 64;  // draws between waits for the GPU
+constexpr int batch = 1000;  // draws between waits for the GPU
 
 struct world {
   SDL_Window* device_window = nullptr;

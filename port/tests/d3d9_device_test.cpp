@@ -262,6 +262,66 @@ TEST_F(d3d9_device, glsl_shader_objects_draw_with_uniforms_and_constants) {
   ps->Release();
 }
 
+// Each program uploads only the registers written since it last drew, so one
+// that sat out some writes (or too many to remember) must still get them.
+TEST_F(d3d9_device, constant_writes_reach_programs_that_missed_them) {
+  auto make_vs = [&](int colour_register, int bool_register) {
+    const std::string src = "void main() {\n"
+                            "  gl_Position = vec4(krel_in_position.xy * krel_vs_c[0].xy + krel_vs_c[0].zw, 0.5, 1.0);\n"
+                            "  krel_color0 = krel_vs_b[" + std::to_string(bool_register) + "] ? krel_vs_c[" +
+                            std::to_string(colour_register) + "] : vec4(0.0);\n"
+                            "}\n";
+    IDirect3DVertexShader9* vs = nullptr;
+    std::string log_text;
+    EXPECT_EQ(port::d3d9::create_glsl_vertex_shader(dev, src, &vs, &log_text), D3D_OK) << log_text;
+    return vs;
+  };
+  IDirect3DVertexShader9* a = make_vs(5, 1);
+  IDirect3DVertexShader9* b = make_vs(40, 9);
+  ASSERT_TRUE(a && b);
+  const float c0[4] = {2.0f / width, -2.0f / height, -1.0f - 1.0f / width, 1.0f + 1.0f / height};
+  dev->SetVertexShaderConstantF(0, c0, 1);
+  const BOOL on[16] = {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE};
+  dev->SetVertexShaderConstantB(0, on, 16);
+  dev->SetFVF(D3DFVF_XYZ);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  auto set = [&](UINT reg, DWORD rgb) {
+    const float v[4] = {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
+                        float(rgb & 0xff) / 255.0f, 1.0f};
+    dev->SetVertexShaderConstantF(reg, v, 1);
+  };
+  auto draw = [&](IDirect3DVertexShader9* vs, int cell) {
+    dev->SetVertexShader(vs);
+    const float x = float(cell * 4);
+    const float quad[4][3] = {{x, 0, 0}, {x + 4, 0, 0}, {x + 4, 4, 0}, {x, 4, 0}};
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, 12), D3D_OK);
+  };
+  set(5, 0xFF0000);
+  set(40, 0x00FF00);
+  draw(a, 0);
+  draw(b, 1);
+  set(40, 0x0000FF);  // written while a is current: b missed these two
+  set(6, 0x123456);
+  draw(a, 2);
+  draw(b, 3);
+  for (int i = 0; i < 40; ++i) set(7, DWORD(i));  // more writes than the log keeps
+  set(5, 0xFFFFFF);
+  draw(b, 4);
+  draw(a, 5);
+  const BOOL off = FALSE;
+  dev->SetVertexShaderConstantB(9, &off, 1);  // a boolean register b reads
+  draw(a, 6);
+  draw(b, 7);
+  const auto px = read_back_buffer();
+  const DWORD want[8] = {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0};
+  for (int cell = 0; cell < 8; ++cell) EXPECT_EQ(rgb_at(px, UINT(cell * 4 + 1), 1), want[cell]) << "cell " << cell;
+  dev->SetVertexShader(nullptr);
+  a->Release();
+  b->Release();
+}
+
 TEST(dxerr, names_and_describes_the_layers_codes) {
   EXPECT_STREQ(DXGetErrorStringW(D3DERR_INVALIDCALL), L"D3DERR_INVALIDCALL");
   EXPECT_STREQ(DXGetErrorDescriptionW(D3DERR_INVALIDCALL), L"Invalid call.");

@@ -783,9 +783,10 @@ HRESULT device_impl::GetPixelShader(IDirect3DPixelShader9** shader) {
 void device_impl::drop_shader(const shader_object* shader) { renderer_->forget_shader(shader); }
 
 namespace {
+// base: where this kind of register starts in the write log's numbering.
 template <class T, std::size_t N>
 HRESULT set_constants(std::array<T, N>& store, UINT start, const T* data, UINT count, UINT width, device_state& s,
-                      state_group g) {
+                      state_group g, unsigned base) {
   if (!data && count) return D3DERR_INVALIDCALL;
   if (static_cast<std::size_t>(start + count) * width > N) return D3DERR_INVALIDCALL;
   T* dest = store.data() + static_cast<std::size_t>(start) * width;
@@ -793,6 +794,7 @@ HRESULT set_constants(std::array<T, N>& store, UINT start, const T* data, UINT c
   if (std::memcmp(dest, data, n * sizeof(T)) == 0) return D3D_OK;
   std::memcpy(dest, data, n * sizeof(T));
   s.touch(g);
+  (g == group_vs_constants ? s.vs_writes : s.ps_writes).note(s.changes[g], base + start, base + start + count);
   return D3D_OK;
 }
 
@@ -808,38 +810,38 @@ HRESULT get_constants(const std::array<T, N>& store, UINT start, T* data, UINT c
 
 HRESULT device_impl::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   if (recording_) return recording_->record_vs_f(start, data, count);
-  return set_constants(state_.vs_f, start, data, count, 4, state_, group_vs_constants);
+  return set_constants(state_.vs_f, start, data, count, 4, state_, group_vs_constants, 0);
 }
 HRESULT device_impl::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
   return get_constants(state_.vs_f, start, data, count, 4);
 }
 HRESULT device_impl::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
-  return set_constants(state_.vs_i, start, data, count, 4, state_, group_vs_constants);
+  return set_constants(state_.vs_i, start, data, count, 4, state_, group_vs_constants, int_register_base);
 }
 HRESULT device_impl::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.vs_i, start, data, count, 4);
 }
 HRESULT device_impl::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
-  return set_constants(state_.vs_b, start, data, count, 1, state_, group_vs_constants);
+  return set_constants(state_.vs_b, start, data, count, 1, state_, group_vs_constants, bool_register_base);
 }
 HRESULT device_impl::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
   return get_constants(state_.vs_b, start, data, count, 1);
 }
 HRESULT device_impl::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   if (recording_) return recording_->record_ps_f(start, data, count);
-  return set_constants(state_.ps_f, start, data, count, 4, state_, group_ps_constants);
+  return set_constants(state_.ps_f, start, data, count, 4, state_, group_ps_constants, 0);
 }
 HRESULT device_impl::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
   return get_constants(state_.ps_f, start, data, count, 4);
 }
 HRESULT device_impl::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
-  return set_constants(state_.ps_i, start, data, count, 4, state_, group_ps_constants);
+  return set_constants(state_.ps_i, start, data, count, 4, state_, group_ps_constants, int_register_base);
 }
 HRESULT device_impl::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.ps_i, start, data, count, 4);
 }
 HRESULT device_impl::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
-  return set_constants(state_.ps_b, start, data, count, 1, state_, group_ps_constants);
+  return set_constants(state_.ps_b, start, data, count, 1, state_, group_ps_constants, bool_register_base);
 }
 HRESULT device_impl::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
   return get_constants(state_.ps_b, start, data, count, 1);
@@ -893,8 +895,7 @@ HRESULT device_impl::SetIndices(IDirect3DIndexBuffer9* buffer) {
     return D3D_OK;
   }
   if (state_.indices == b) return D3D_OK;
-  rebind(state_.indices, b);
-  state_.touch(group_vertex_input);
+  rebind(state_.indices, b);  // the draw binds it; the vertex layout stays
   return D3D_OK;
 }
 

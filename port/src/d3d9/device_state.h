@@ -1,6 +1,7 @@
 #pragma once
 // The device's complete Direct3D 9 state, as the API calls left it. The GL
 // side compares it with what it applied last and sends only the difference.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -45,6 +46,36 @@ struct stream_source {
   UINT divider = 1;
 };
 
+// The register ranges of the latest shader-constant writes, so a program
+// that saw the state a few writes ago uploads only what they touched.
+// Registers are numbered floats first, then the integer and boolean ones.
+constexpr unsigned int_register_base = 256, bool_register_base = 272;
+struct constant_writes {
+  static constexpr unsigned depth = 32;
+  struct entry {
+    std::uint64_t change = ~0ull;
+    std::uint16_t first = 0, end = 0;
+  };
+  std::array<entry, depth> log{};
+  void note(std::uint64_t change, unsigned first, unsigned end) {
+    log[change % depth] = {change, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)};
+  }
+  // The union of the writes after `seen` up to `now`; false when one is not
+  // in the log (a change made another way, or too many since).
+  bool since(std::uint64_t seen, std::uint64_t now, unsigned& first, unsigned& end) const {
+    if (now < seen || now - seen > depth) return false;
+    first = ~0u;
+    end = 0;
+    for (std::uint64_t c = seen + 1; c <= now; ++c) {
+      const entry& e = log[c % depth];
+      if (e.change != c) return false;
+      first = std::min<unsigned>(first, e.first);
+      end = std::max<unsigned>(end, e.end);
+    }
+    return true;
+  }
+};
+
 struct device_state {
   std::array<DWORD, D3DRS_STATE_COUNT> render{};
   std::array<std::array<DWORD, D3DTSS_STATE_COUNT>, D3D_MAX_TEXTURE_STAGES> stage{};
@@ -78,6 +109,8 @@ struct device_state {
   surface_impl* render_target = nullptr;
   surface_impl* depth_stencil = nullptr;
   BOOL software_vertex_processing = FALSE;
+
+  constant_writes vs_writes, ps_writes;
 
   std::array<std::uint64_t, group_count> changes{};
   void touch(state_group g) { ++changes[g]; }

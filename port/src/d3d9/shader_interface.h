@@ -93,6 +93,16 @@ void set_shader_uniform_f(IDirect3DPixelShader9* shader, const char* name, const
 void set_shader_uniform_i(IDirect3DVertexShader9* shader, const char* name, const int* data, unsigned count);
 void set_shader_uniform_i(IDirect3DPixelShader9* shader, const char* name, const int* data, unsigned count);
 
+// The same through slots, for callers that set values every draw: the
+// uniform store of a shader made above (null for any other object), and a
+// uniform's slot there, found by name once.
+class shader_object;
+shader_object* shader_uniforms(IDirect3DVertexShader9* shader);
+shader_object* shader_uniforms(IDirect3DPixelShader9* shader);
+int shader_uniform_slot(shader_object* shader, const char* name);
+void set_shader_uniform_f(shader_object* shader, int slot, const float* data, unsigned count);
+void set_shader_uniform_i(shader_object* shader, int slot, const int* data, unsigned count);
+
 // Reset blockers (see above). name appears in the refusal's log line.
 void register_reset_blocker(IDirect3DDevice9* device, const void* holder, const std::string& name);
 void unregister_reset_blocker(IDirect3DDevice9* device, const void* holder);

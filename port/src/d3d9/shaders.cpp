@@ -1,6 +1,8 @@
 #include "shaders.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "device.h"
 
@@ -15,9 +17,18 @@ shader_object::shader_object(shader_stage stage, unsigned gl_shader)
 
 shader_object::~shader_object() = default;
 
-void shader_object::set_f(const char* name, const float* data, unsigned count) {
-  if (!name || (!data && count)) return;
-  auto& u = uniforms_[name];
+int shader_object::slot(const char* name) {
+  auto it = slots_.find(std::string_view(name));
+  if (it != slots_.end()) return it->second;
+  const int n = static_cast<int>(uniforms_.size());
+  uniforms_.emplace_back().name = name;
+  slots_.emplace(name, n);
+  return n;
+}
+
+void shader_object::set_f(int slot, const float* data, unsigned count) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= uniforms_.size() || (!data && count)) return;
+  uniform_value& u = uniforms_[static_cast<std::size_t>(slot)];
   if (!u.is_int && u.f.size() == count && std::equal(data, data + count, u.f.begin())) return;
   u.is_int = false;
   u.f.assign(data, data + count);
@@ -25,14 +36,22 @@ void shader_object::set_f(const char* name, const float* data, unsigned count) {
   u.version = ++version_;
 }
 
-void shader_object::set_i(const char* name, const int* data, unsigned count) {
-  if (!name || (!data && count)) return;
-  auto& u = uniforms_[name];
+void shader_object::set_i(int slot, const int* data, unsigned count) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= uniforms_.size() || (!data && count)) return;
+  uniform_value& u = uniforms_[static_cast<std::size_t>(slot)];
   if (u.is_int && u.i.size() == count && std::equal(data, data + count, u.i.begin())) return;
   u.is_int = true;
   u.i.assign(data, data + count);
   u.f.clear();
   u.version = ++version_;
+}
+
+void shader_object::set_f(const char* name, const float* data, unsigned count) {
+  if (name) set_f(slot(name), data, count);
+}
+
+void shader_object::set_i(const char* name, const int* data, unsigned count) {
+  if (name) set_i(slot(name), data, count);
 }
 
 vertex_shader_impl::vertex_shader_impl(device_impl* device, unsigned gl_shader)
@@ -104,17 +123,27 @@ HRESULT create_glsl_pixel_shader(IDirect3DDevice9* device, const std::string& so
   return D3D_OK;
 }
 
+shader_object* shader_uniforms(IDirect3DVertexShader9* s) { return dynamic_cast<vertex_shader_impl*>(s); }
+shader_object* shader_uniforms(IDirect3DPixelShader9* s) { return dynamic_cast<pixel_shader_impl*>(s); }
+int shader_uniform_slot(shader_object* s, const char* name) { return s && name ? s->slot(name) : -1; }
+void set_shader_uniform_f(shader_object* s, int slot, const float* data, unsigned count) {
+  if (s) s->set_f(slot, data, count);
+}
+void set_shader_uniform_i(shader_object* s, int slot, const int* data, unsigned count) {
+  if (s) s->set_i(slot, data, count);
+}
+
 void set_shader_uniform_f(IDirect3DVertexShader9* s, const char* name, const float* data, unsigned count) {
-  if (auto* v = dynamic_cast<vertex_shader_impl*>(s)) v->set_f(name, data, count);
+  if (auto* v = shader_uniforms(s)) v->set_f(name, data, count);
 }
 void set_shader_uniform_f(IDirect3DPixelShader9* s, const char* name, const float* data, unsigned count) {
-  if (auto* p = dynamic_cast<pixel_shader_impl*>(s)) p->set_f(name, data, count);
+  if (auto* p = shader_uniforms(s)) p->set_f(name, data, count);
 }
 void set_shader_uniform_i(IDirect3DVertexShader9* s, const char* name, const int* data, unsigned count) {
-  if (auto* v = dynamic_cast<vertex_shader_impl*>(s)) v->set_i(name, data, count);
+  if (auto* v = shader_uniforms(s)) v->set_i(name, data, count);
 }
 void set_shader_uniform_i(IDirect3DPixelShader9* s, const char* name, const int* data, unsigned count) {
-  if (auto* p = dynamic_cast<pixel_shader_impl*>(s)) p->set_i(name, data, count);
+  if (auto* p = shader_uniforms(s)) p->set_i(name, data, count);
 }
 
 void register_reset_blocker(IDirect3DDevice9* device, const void* holder, const std::string& name) {

@@ -13,6 +13,7 @@
 namespace port::d3d9 {
 
 struct uniform_value {
+  std::string name;
   bool is_int = false;
   std::vector<float> f;
   std::vector<int> i;
@@ -26,9 +27,14 @@ class shader_object {
   shader_stage stage() const { return stage_; }
   unsigned gl_shader() const { return gl_shader_; }
   unsigned serial() const { return serial_; }
+  // The slot of a uniform by name, made on first use; slots never move.
+  int slot(const char* name);
+  void set_f(int slot, const float* data, unsigned count);
+  void set_i(int slot, const int* data, unsigned count);
   void set_f(const char* name, const float* data, unsigned count);
   void set_i(const char* name, const int* data, unsigned count);
-  const std::map<std::string, uniform_value>& uniforms() const { return uniforms_; }
+  // By slot.
+  const std::vector<uniform_value>& uniforms() const { return uniforms_; }
   // Bumped whenever a uniform changes.
   std::uint64_t version() const { return version_; }
 
@@ -36,7 +42,8 @@ class shader_object {
   shader_stage stage_;
   unsigned gl_shader_;
   unsigned serial_;
-  std::map<std::string, uniform_value> uniforms_;
+  std::vector<uniform_value> uniforms_;
+  std::map<std::string, int, std::less<>> slots_;
   std::uint64_t version_ = 1;
 };
 

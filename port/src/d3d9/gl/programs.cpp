@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -201,13 +202,44 @@ program* program_cache::link(unsigned vs, unsigned ps, const shader_object* user
     return nullptr;
   }
   p->name = name;
-  auto loc = [&](const char* n) { return glGetUniformLocation(name, n); };
-  p->loc_vs_c = loc("krel_vs_c");
-  p->loc_vs_i = loc("krel_vs_i");
-  p->loc_vs_b = loc("krel_vs_b");
-  p->loc_ps_c = loc("krel_ps_c");
-  p->loc_ps_i = loc("krel_ps_i");
-  p->loc_ps_b = loc("krel_ps_b");
+  // Every active uniform once, so draws never ask GL about them.
+  GLint active = 0, longest = 0;
+  glGetProgramiv(name, GL_ACTIVE_UNIFORMS, &active);
+  glGetProgramiv(name, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::vector<char> buffer(static_cast<std::size_t>(std::max(longest, 1)) + 4);
+  for (GLint i = 0; i < active; ++i) {
+    GLsizei len = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(name, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &len, &size, &type,
+                       buffer.data());
+    std::string n(buffer.data(), static_cast<std::size_t>(len));
+    if (n.starts_with("gl_")) continue;
+    active_uniform u;
+    u.location = glGetUniformLocation(name, n.c_str());
+    if (u.location < 0) continue;  // a member of a uniform block
+    u.type = type;
+    u.size = size;
+    if (n.size() > 3 && n.ends_with("[0]")) {
+      n.resize(n.size() - 3);
+      if (size > 1) {
+        const std::string last = n + "[" + std::to_string(size - 1) + "]";
+        u.consecutive = glGetUniformLocation(name, last.c_str()) == u.location + size - 1;
+      }
+    }
+    p->active.emplace(std::move(n), u);
+  }
+  auto find = [&](const char* n) {
+    auto it = p->active.find(n);
+    return it == p->active.end() ? active_uniform{} : it->second;
+  };
+  auto loc = [&](const char* n) { return find(n).location; };
+  p->vs_c = find("krel_vs_c");
+  p->vs_i = find("krel_vs_i");
+  p->vs_b = find("krel_vs_b");
+  p->ps_c = find("krel_ps_c");
+  p->ps_i = find("krel_ps_i");
+  p->ps_b = find("krel_ps_b");
   p->loc_world = loc("krel_world");
   p->loc_view = loc("krel_view");
   p->loc_projection = loc("krel_projection");
@@ -281,160 +313,202 @@ void program_cache::forget(const shader_object* shader) {
 }
 
 void program_cache::update_uniforms(program& p, const device_state& s, unsigned, unsigned) {
-  auto changed = [&](state_group g) {
-    if (p.seen[g] == s.changes[g]) return false;
-    p.seen[g] = s.changes[g];
-    return true;
-  };
+  auto changed = [&](state_group g) { return p.seen[g] != s.changes[g]; };
+  auto mark = [&](state_group g) { p.seen[g] = s.changes[g]; };
   if (changed(group_transforms)) {
-    if (p.loc_world >= 0) glUniformMatrix4fv(p.loc_world, 4, GL_FALSE, &s.world[0]._11);
-    upload_matrix(p.loc_view, s.view);
-    upload_matrix(p.loc_projection, s.projection);
-    if (p.loc_tex_matrix >= 0) glUniformMatrix4fv(p.loc_tex_matrix, 8, GL_FALSE, &s.texture_transform[0]._11);
+    upload_transforms(p, s);
+    mark(group_transforms);
     p.seen[group_ff_colours] = ~0ull;  // lights live in view space
   }
   if (changed(group_viewport)) {
-    const float w = static_cast<float>(s.viewport.Width ? s.viewport.Width : 1);
-    const float h = static_cast<float>(s.viewport.Height ? s.viewport.Height : 1);
-    if (p.loc_fixup >= 0) glUniform4f(p.loc_fixup, 1.0f / w, 1.0f / h, 0.0f, 0.0f);
-    if (p.loc_rhw_viewport >= 0)
-      glUniform4f(p.loc_rhw_viewport, static_cast<float>(s.viewport.X), static_cast<float>(s.viewport.Y), w, h);
+    upload_viewport(p, s);
+    mark(group_viewport);
   }
   if (changed(group_vs_constants)) {
-    if (p.loc_vs_c >= 0) glUniform4fv(p.loc_vs_c, 256, s.vs_f.data());
-    if (p.loc_vs_i >= 0) glUniform4iv(p.loc_vs_i, 16, s.vs_i.data());
-    if (p.loc_vs_b >= 0) glUniform1iv(p.loc_vs_b, 16, s.vs_b.data());
+    upload_constants(p, s, shader_stage::vertex);
+    mark(group_vs_constants);
   }
   if (changed(group_ps_constants)) {
-    if (p.loc_ps_c >= 0) glUniform4fv(p.loc_ps_c, 224, s.ps_f.data());
-    if (p.loc_ps_i >= 0) glUniform4iv(p.loc_ps_i, 16, s.ps_i.data());
-    if (p.loc_ps_b >= 0) glUniform1iv(p.loc_ps_b, 16, s.ps_b.data());
+    upload_constants(p, s, shader_stage::pixel);
+    mark(group_ps_constants);
   }
   if (changed(group_alpha_test)) {
-    const int func = s.render[D3DRS_ALPHATESTENABLE] ? static_cast<int>(s.render[D3DRS_ALPHAFUNC]) : static_cast<int>(D3DCMP_ALWAYS);
-    if (p.loc_alpha_func >= 0) glUniform1i(p.loc_alpha_func, func);
-    if (p.loc_alpha_ref >= 0) glUniform1f(p.loc_alpha_ref, static_cast<float>(s.render[D3DRS_ALPHAREF] & 0xff));
+    upload_alpha_test(p, s);
+    mark(group_alpha_test);
   }
   if (changed(group_ff_colours)) {
-    upload_argb(p.loc_tfactor, s.render[D3DRS_TEXTUREFACTOR]);
-    if (p.loc_stage_constant >= 0) {
-      float c[32];
-      for (int i = 0; i < 8; ++i) {
-        const DWORD v = s.stage[static_cast<std::size_t>(i)][D3DTSS_CONSTANT];
-        c[i * 4 + 0] = static_cast<float>((v >> 16) & 0xff) / 255.0f;
-        c[i * 4 + 1] = static_cast<float>((v >> 8) & 0xff) / 255.0f;
-        c[i * 4 + 2] = static_cast<float>(v & 0xff) / 255.0f;
-        c[i * 4 + 3] = static_cast<float>(v >> 24) / 255.0f;
-      }
-      glUniform4fv(p.loc_stage_constant, 8, c);
-    }
-    upload_colour(p.loc_mat[0], s.material.Diffuse);
-    upload_colour(p.loc_mat[1], s.material.Ambient);
-    upload_colour(p.loc_mat[2], s.material.Specular);
-    upload_colour(p.loc_mat[3], s.material.Emissive);
-    if (p.loc_mat[4] >= 0) glUniform1f(p.loc_mat[4], s.material.Power);
-    upload_argb(p.loc_global_ambient, s.render[D3DRS_AMBIENT]);
-    if (p.loc_light[0] >= 0 || p.loc_light[3] >= 0) {
-      float diffuse[32], specular[32], ambient[32], position[24], direction[24], range[8], atten[24], spot[24];
-      for (int i = 0; i < 8; ++i) {
-        const D3DLIGHT9& l = s.lights[static_cast<std::size_t>(i)];
-        const D3DCOLORVALUE* cs[3] = {&l.Diffuse, &l.Specular, &l.Ambient};
-        float* out[3] = {diffuse, specular, ambient};
-        for (int c = 0; c < 3; ++c) {
-          out[c][i * 4 + 0] = cs[c]->r;
-          out[c][i * 4 + 1] = cs[c]->g;
-          out[c][i * 4 + 2] = cs[c]->b;
-          out[c][i * 4 + 3] = cs[c]->a;
-        }
-        const D3DVECTOR pv = transform_point(s.view, l.Position);
-        const D3DVECTOR dv = transform_direction(s.view, l.Direction);
-        position[i * 3 + 0] = pv.x;
-        position[i * 3 + 1] = pv.y;
-        position[i * 3 + 2] = pv.z;
-        direction[i * 3 + 0] = dv.x;
-        direction[i * 3 + 1] = dv.y;
-        direction[i * 3 + 2] = dv.z;
-        range[i] = l.Range;
-        atten[i * 3 + 0] = l.Attenuation0;
-        atten[i * 3 + 1] = l.Attenuation1;
-        atten[i * 3 + 2] = l.Attenuation2;
-        spot[i * 3 + 0] = l.Falloff;
-        spot[i * 3 + 1] = std::cos(l.Theta / 2.0f);
-        spot[i * 3 + 2] = std::cos(l.Phi / 2.0f);
-      }
-      if (p.loc_light[0] >= 0) glUniform4fv(p.loc_light[0], 8, diffuse);
-      if (p.loc_light[1] >= 0) glUniform4fv(p.loc_light[1], 8, specular);
-      if (p.loc_light[2] >= 0) glUniform4fv(p.loc_light[2], 8, ambient);
-      if (p.loc_light[3] >= 0) glUniform3fv(p.loc_light[3], 8, position);
-      if (p.loc_light[4] >= 0) glUniform3fv(p.loc_light[4], 8, direction);
-      if (p.loc_light[5] >= 0) glUniform1fv(p.loc_light[5], 8, range);
-      if (p.loc_light[6] >= 0) glUniform3fv(p.loc_light[6], 8, atten);
-      if (p.loc_light[7] >= 0) glUniform3fv(p.loc_light[7], 8, spot);
-    }
+    upload_ff_colours(p, s);
+    mark(group_ff_colours);
   }
-  // Values the effect code stored in its shader objects.
-  const shader_object* stages[2] = {p.vs, p.ps};
-  std::uint64_t* versions[2] = {&p.vs_version, &p.ps_version};
-  for (int i = 0; i < 2; ++i) {
-    const shader_object* so = stages[i];
-    if (!so || *versions[i] == so->version()) continue;
-    const std::uint64_t since = *versions[i];
-    for (const auto& [name, u] : so->uniforms()) {
-      if (u.version <= since) continue;
-      auto it = p.user_locations.find(name);
-      if (it == p.user_locations.end()) it = p.user_locations.emplace(name, glGetUniformLocation(p.name, name.c_str())).first;
-      const int l = it->second;
-      if (l < 0) continue;
-      GLint count = 0;
-      GLenum type = 0;
-      // The uniform's type decides how the flat values are sent.
-      GLuint index = GL_INVALID_INDEX;
-      const char* cname = name.c_str();
-      glGetUniformIndices(p.name, 1, &cname, &index);
-      if (index == GL_INVALID_INDEX) {
-        const std::string first = name + "[0]";
-        const char* fname = first.c_str();
-        glGetUniformIndices(p.name, 1, &fname, &index);
-      }
-      if (index == GL_INVALID_INDEX) continue;
-      GLsizei len = 0;
-      char dummy[2];
-      glGetActiveUniform(p.name, index, 1, &len, &count, &type, dummy);
-      if (u.is_int) {
-        const GLsizei n = static_cast<GLsizei>(u.i.size());
-        switch (type) {
-          case GL_INT_VEC2: glUniform2iv(l, n / 2, u.i.data()); break;
-          case GL_INT_VEC3: glUniform3iv(l, n / 3, u.i.data()); break;
-          case GL_INT_VEC4: glUniform4iv(l, n / 4, u.i.data()); break;
-          case GL_FLOAT: {
-            std::vector<float> f(u.i.begin(), u.i.end());
-            glUniform1fv(l, n, f.data());
-            break;
-          }
-          default: glUniform1iv(l, n, u.i.data()); break;
-        }
-      } else {
-        const GLsizei n = static_cast<GLsizei>(u.f.size());
-        switch (type) {
-          case GL_FLOAT_VEC2: glUniform2fv(l, n / 2, u.f.data()); break;
-          case GL_FLOAT_VEC3: glUniform3fv(l, n / 3, u.f.data()); break;
-          case GL_FLOAT_VEC4: glUniform4fv(l, n / 4, u.f.data()); break;
-          case GL_FLOAT_MAT4: glUniformMatrix4fv(l, n / 16, GL_FALSE, u.f.data()); break;
-          case GL_FLOAT_MAT3: glUniformMatrix3fv(l, n / 9, GL_FALSE, u.f.data()); break;
-          case GL_INT:
-          case GL_BOOL:
-          case GL_SAMPLER_2D:
-          case GL_SAMPLER_CUBE: {
-            std::vector<int> iv(u.f.begin(), u.f.end());
-            glUniform1iv(l, n, iv.data());
-            break;
-          }
-          default: glUniform1fv(l, n, u.f.data()); break;
-        }
-      }
-    }
-    *versions[i] = so->version();
+  if (p.vs && p.vs_version != p.vs->version()) upload_user_uniforms(p, *p.vs, p.vs_user, p.vs_version);
+  if (p.ps && p.ps_version != p.ps->version()) upload_user_uniforms(p, *p.ps, p.ps_user, p.ps_version);
+}
+
+void program_cache::upload_transforms(program& p, const device_state& s) {
+  if (p.loc_world >= 0) glUniformMatrix4fv(p.loc_world, 4, GL_FALSE, &s.world[0]._11);
+  upload_matrix(p.loc_view, s.view);
+  upload_matrix(p.loc_projection, s.projection);
+  if (p.loc_tex_matrix >= 0) glUniformMatrix4fv(p.loc_tex_matrix, 8, GL_FALSE, &s.texture_transform[0]._11);
+}
+
+void program_cache::upload_viewport(program& p, const device_state& s) {
+  const float w = static_cast<float>(s.viewport.Width ? s.viewport.Width : 1);
+  const float h = static_cast<float>(s.viewport.Height ? s.viewport.Height : 1);
+  if (p.loc_fixup >= 0) glUniform4f(p.loc_fixup, 1.0f / w, 1.0f / h, 0.0f, 0.0f);
+  if (p.loc_rhw_viewport >= 0)
+    glUniform4f(p.loc_rhw_viewport, static_cast<float>(s.viewport.X), static_cast<float>(s.viewport.Y), w, h);
+}
+
+void program_cache::upload_constants(program& p, const device_state& s, shader_stage stage) {
+  const bool vertex = stage == shader_stage::vertex;
+  const active_uniform& c = vertex ? p.vs_c : p.ps_c;
+  const active_uniform& iu = vertex ? p.vs_i : p.ps_i;
+  const active_uniform& b = vertex ? p.vs_b : p.ps_b;
+  const float* f = vertex ? s.vs_f.data() : s.ps_f.data();
+  const int* iv = vertex ? s.vs_i.data() : s.ps_i.data();
+  const BOOL* bv = vertex ? s.vs_b.data() : s.ps_b.data();
+  const state_group g = vertex ? group_vs_constants : group_ps_constants;
+  // Only the registers written since this program last looked, when the
+  // log still knows them; else every register the program reads.
+  unsigned first = 0, end = bool_register_base + 16;
+  if (!(vertex ? s.vs_writes : s.ps_writes).since(p.seen[g], s.changes[g], first, end)) {
+    first = 0;
+    end = bool_register_base + 16;
   }
+  auto send = [&](const active_uniform& u, unsigned base, auto upload) {
+    if (u.location < 0) return;
+    unsigned lo = std::max(first, base), hi = std::min(end, base + static_cast<unsigned>(u.size));
+    if (lo >= hi) return;
+    if (!u.consecutive) lo = base;  // element locations unknown: from the start
+    upload(u.location + static_cast<int>(lo - base), static_cast<GLsizei>(hi - lo), lo - base);
+  };
+  send(c, 0, [&](int l, GLsizei n, unsigned at) { glUniform4fv(l, n, f + at * 4); });
+  send(iu, int_register_base, [&](int l, GLsizei n, unsigned at) { glUniform4iv(l, n, iv + at * 4); });
+  send(b, bool_register_base, [&](int l, GLsizei n, unsigned at) { glUniform1iv(l, n, bv + at); });
+}
+
+void program_cache::upload_alpha_test(program& p, const device_state& s) {
+  const int func = s.render[D3DRS_ALPHATESTENABLE] ? static_cast<int>(s.render[D3DRS_ALPHAFUNC])
+                                                   : static_cast<int>(D3DCMP_ALWAYS);
+  if (p.loc_alpha_func >= 0) glUniform1i(p.loc_alpha_func, func);
+  if (p.loc_alpha_ref >= 0) glUniform1f(p.loc_alpha_ref, static_cast<float>(s.render[D3DRS_ALPHAREF] & 0xff));
+}
+
+void program_cache::upload_ff_colours(program& p, const device_state& s) {
+  upload_argb(p.loc_tfactor, s.render[D3DRS_TEXTUREFACTOR]);
+  if (p.loc_stage_constant >= 0) {
+    float c[32];
+    for (int i = 0; i < 8; ++i) {
+      const DWORD v = s.stage[static_cast<std::size_t>(i)][D3DTSS_CONSTANT];
+      c[i * 4 + 0] = static_cast<float>((v >> 16) & 0xff) / 255.0f;
+      c[i * 4 + 1] = static_cast<float>((v >> 8) & 0xff) / 255.0f;
+      c[i * 4 + 2] = static_cast<float>(v & 0xff) / 255.0f;
+      c[i * 4 + 3] = static_cast<float>(v >> 24) / 255.0f;
+    }
+    glUniform4fv(p.loc_stage_constant, 8, c);
+  }
+  upload_colour(p.loc_mat[0], s.material.Diffuse);
+  upload_colour(p.loc_mat[1], s.material.Ambient);
+  upload_colour(p.loc_mat[2], s.material.Specular);
+  upload_colour(p.loc_mat[3], s.material.Emissive);
+  if (p.loc_mat[4] >= 0) glUniform1f(p.loc_mat[4], s.material.Power);
+  upload_argb(p.loc_global_ambient, s.render[D3DRS_AMBIENT]);
+  if (p.loc_light[0] < 0 && p.loc_light[3] < 0) return;
+  float diffuse[32], specular[32], ambient[32], position[24], direction[24], range[8], atten[24], spot[24];
+  for (int i = 0; i < 8; ++i) {
+    const D3DLIGHT9& l = s.lights[static_cast<std::size_t>(i)];
+    const D3DCOLORVALUE* cs[3] = {&l.Diffuse, &l.Specular, &l.Ambient};
+    float* out[3] = {diffuse, specular, ambient};
+    for (int c = 0; c < 3; ++c) {
+      out[c][i * 4 + 0] = cs[c]->r;
+      out[c][i * 4 + 1] = cs[c]->g;
+      out[c][i * 4 + 2] = cs[c]->b;
+      out[c][i * 4 + 3] = cs[c]->a;
+    }
+    const D3DVECTOR pv = transform_point(s.view, l.Position);
+    const D3DVECTOR dv = transform_direction(s.view, l.Direction);
+    position[i * 3 + 0] = pv.x;
+    position[i * 3 + 1] = pv.y;
+    position[i * 3 + 2] = pv.z;
+    direction[i * 3 + 0] = dv.x;
+    direction[i * 3 + 1] = dv.y;
+    direction[i * 3 + 2] = dv.z;
+    range[i] = l.Range;
+    atten[i * 3 + 0] = l.Attenuation0;
+    atten[i * 3 + 1] = l.Attenuation1;
+    atten[i * 3 + 2] = l.Attenuation2;
+    spot[i * 3 + 0] = l.Falloff;
+    spot[i * 3 + 1] = std::cos(l.Theta / 2.0f);
+    spot[i * 3 + 2] = std::cos(l.Phi / 2.0f);
+  }
+  if (p.loc_light[0] >= 0) glUniform4fv(p.loc_light[0], 8, diffuse);
+  if (p.loc_light[1] >= 0) glUniform4fv(p.loc_light[1], 8, specular);
+  if (p.loc_light[2] >= 0) glUniform4fv(p.loc_light[2], 8, ambient);
+  if (p.loc_light[3] >= 0) glUniform3fv(p.loc_light[3], 8, position);
+  if (p.loc_light[4] >= 0) glUniform3fv(p.loc_light[4], 8, direction);
+  if (p.loc_light[5] >= 0) glUniform1fv(p.loc_light[5], 8, range);
+  if (p.loc_light[6] >= 0) glUniform3fv(p.loc_light[6], 8, atten);
+  if (p.loc_light[7] >= 0) glUniform3fv(p.loc_light[7], 8, spot);
+}
+
+namespace {
+// Sends flat values by the uniform's declared type.
+void send_user_uniform(const active_uniform& a, const uniform_value& u) {
+  const int l = a.location;
+  if (u.is_int) {
+    const GLsizei n = static_cast<GLsizei>(u.i.size());
+    switch (a.type) {
+      case GL_INT_VEC2: glUniform2iv(l, n / 2, u.i.data()); break;
+      case GL_INT_VEC3: glUniform3iv(l, n / 3, u.i.data()); break;
+      case GL_INT_VEC4: glUniform4iv(l, n / 4, u.i.data()); break;
+      case GL_FLOAT: {
+        float f[16];
+        const GLsizei k = std::min<GLsizei>(n, 16);
+        for (GLsizei j = 0; j < k; ++j) f[j] = static_cast<float>(u.i[static_cast<std::size_t>(j)]);
+        glUniform1fv(l, k, f);
+        break;
+      }
+      default: glUniform1iv(l, n, u.i.data()); break;
+    }
+    return;
+  }
+  const GLsizei n = static_cast<GLsizei>(u.f.size());
+  switch (a.type) {
+    case GL_FLOAT_VEC2: glUniform2fv(l, n / 2, u.f.data()); break;
+    case GL_FLOAT_VEC3: glUniform3fv(l, n / 3, u.f.data()); break;
+    case GL_FLOAT_VEC4: glUniform4fv(l, n / 4, u.f.data()); break;
+    case GL_FLOAT_MAT4: glUniformMatrix4fv(l, n / 16, GL_FALSE, u.f.data()); break;
+    case GL_FLOAT_MAT3: glUniformMatrix3fv(l, n / 9, GL_FALSE, u.f.data()); break;
+    case GL_INT:
+    case GL_BOOL:
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE: {
+      std::vector<int> iv(u.f.begin(), u.f.end());
+      glUniform1iv(l, n, iv.data());
+      break;
+    }
+    default: glUniform1fv(l, n, u.f.data()); break;
+  }
+}
+}  // namespace
+
+void program_cache::upload_user_uniforms(program& p, const shader_object& so, std::vector<user_uniform>& slots,
+                                         std::uint64_t& seen_version) {
+  const auto& values = so.uniforms();
+  if (slots.size() < values.size()) slots.resize(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const uniform_value& u = values[i];
+    if (u.version <= seen_version) continue;
+    user_uniform& slot = slots[i];
+    if (!slot.resolved) {
+      // The compiler may have removed it: then it stays at location -1.
+      auto it = p.active.find(u.name);
+      if (it != p.active.end()) slot.u = it->second;
+      slot.resolved = true;
+    }
+    if (slot.u.location >= 0) send_user_uniform(slot.u, u);
+  }
+  seen_version = so.version();
 }
 
 }  // namespace gl

@@ -68,6 +68,22 @@ std::string ff_pixel_source(const ff_pixel_key& key);
 // failure.
 unsigned compile_stage(shader_stage stage, const std::string& block, std::string* log);
 
+// An active uniform of a linked program, as the link reported it. Arrays are
+// named without their "[0]"; their elements have consecutive locations
+// (checked at link, else `consecutive` is false).
+struct active_uniform {
+  int location = -1;
+  unsigned type = 0;  // GL_FLOAT_VEC4, GL_SAMPLER_2D, ...
+  int size = 0;       // array elements (1 for a plain uniform)
+  bool consecutive = true;
+};
+
+// Where a shader object's uniform slot lands in one program.
+struct user_uniform {
+  bool resolved = false;
+  active_uniform u;
+};
+
 // A linked program with the locations of the device-state uniforms and the
 // change counters it was last brought up to date with.
 struct program {
@@ -76,8 +92,9 @@ struct program {
   const shader_object* ps = nullptr;
   std::array<std::uint64_t, group_count> seen{};
   std::uint64_t vs_version = 0, ps_version = 0;
-  std::unordered_map<std::string, int> user_locations;
-  int loc_vs_c = -1, loc_vs_i = -1, loc_vs_b = -1, loc_ps_c = -1, loc_ps_i = -1, loc_ps_b = -1;
+  std::unordered_map<std::string, active_uniform> active;
+  std::vector<user_uniform> vs_user, ps_user;  // by shader object slot
+  active_uniform vs_c, vs_i, vs_b, ps_c, ps_i, ps_b;
   int loc_world = -1, loc_view = -1, loc_projection = -1, loc_tex_matrix = -1;
   int loc_fixup = -1, loc_rhw_viewport = -1, loc_alpha_func = -1, loc_alpha_ref = -1;
   int loc_tfactor = -1, loc_stage_constant = -1;
@@ -101,6 +118,13 @@ class program_cache {
   unsigned ff_vertex(const ff_vertex_key& key);
   unsigned ff_pixel(const ff_pixel_key& key);
   program* link(unsigned vs, unsigned ps, const shader_object* user_vs, const shader_object* user_ps);
+  void upload_transforms(program& p, const device_state& s);
+  void upload_viewport(program& p, const device_state& s);
+  void upload_constants(program& p, const device_state& s, shader_stage stage);
+  void upload_alpha_test(program& p, const device_state& s);
+  void upload_ff_colours(program& p, const device_state& s);
+  void upload_user_uniforms(program& p, const shader_object& so, std::vector<user_uniform>& slots,
+                            std::uint64_t& seen_version);
 
   std::vector<std::pair<ff_vertex_key, unsigned>> ff_vertex_;
   std::vector<std::pair<ff_pixel_key, unsigned>> ff_pixel_;

@@ -276,8 +276,11 @@ void renderer::apply_blend(const device_state& s) {
   if (seen_[group_blend] == s.changes[group_blend]) return;
   seen_[group_blend] = s.changes[group_blend];
   const auto& r = s.render;
-  if (r[D3DRS_ALPHABLENDENABLE]) {
-    glEnable(GL_BLEND);
+  // Each GL state is sent only when its value differs from what GL has, so
+  // a blend toggle costs one call.
+  blend_state want = gl_blend_;
+  want.enable = r[D3DRS_ALPHABLENDENABLE] != 0;
+  if (want.enable) {
     auto factors = [](DWORD src, DWORD dst, GLenum& gs, GLenum& gd) {
       if (src == D3DBLEND_BOTHSRCALPHA) {
         gs = GL_SRC_ALPHA;
@@ -290,92 +293,118 @@ void renderer::apply_blend(const device_state& s) {
         gd = blend_factor(dst);
       }
     };
-    GLenum cs, cd, as, ad;
-    factors(r[D3DRS_SRCBLEND], r[D3DRS_DESTBLEND], cs, cd);
-    GLenum eq_c = blend_op(r[D3DRS_BLENDOP]), eq_a = eq_c;
+    factors(r[D3DRS_SRCBLEND], r[D3DRS_DESTBLEND], want.func[0], want.func[1]);
+    want.equation[0] = want.equation[1] = blend_op(r[D3DRS_BLENDOP]);
     if (r[D3DRS_SEPARATEALPHABLENDENABLE]) {
-      factors(r[D3DRS_SRCBLENDALPHA], r[D3DRS_DESTBLENDALPHA], as, ad);
-      eq_a = blend_op(r[D3DRS_BLENDOPALPHA]);
+      factors(r[D3DRS_SRCBLENDALPHA], r[D3DRS_DESTBLENDALPHA], want.func[2], want.func[3]);
+      want.equation[1] = blend_op(r[D3DRS_BLENDOPALPHA]);
     } else {
-      as = cs;
-      ad = cd;
+      want.func[2] = want.func[0];
+      want.func[3] = want.func[1];
     }
-    glBlendFuncSeparate(cs, cd, as, ad);
-    glBlendEquationSeparate(eq_c, eq_a);
-    const DWORD f = r[D3DRS_BLENDFACTOR];
-    glBlendColor(static_cast<float>((f >> 16) & 0xff) / 255.0f, static_cast<float>((f >> 8) & 0xff) / 255.0f,
-                 static_cast<float>(f & 0xff) / 255.0f, static_cast<float>(f >> 24) / 255.0f);
-  } else {
-    glDisable(GL_BLEND);
+    want.factor = r[D3DRS_BLENDFACTOR];
   }
-  const DWORD m = r[D3DRS_COLORWRITEENABLE];
-  glColorMask((m & D3DCOLORWRITEENABLE_RED) != 0, (m & D3DCOLORWRITEENABLE_GREEN) != 0,
-              (m & D3DCOLORWRITEENABLE_BLUE) != 0, (m & D3DCOLORWRITEENABLE_ALPHA) != 0);
+  want.mask = r[D3DRS_COLORWRITEENABLE] & 0xf;
+  const blend_state& have = gl_blend_;
+  const bool all = !blend_known_;
+  if (all || want.enable != have.enable) want.enable ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  if (want.enable) {
+    if (all || !std::equal(want.func, want.func + 4, have.func))
+      glBlendFuncSeparate(want.func[0], want.func[1], want.func[2], want.func[3]);
+    if (all || want.equation[0] != have.equation[0] || want.equation[1] != have.equation[1])
+      glBlendEquationSeparate(want.equation[0], want.equation[1]);
+    if (all || want.factor != have.factor) {
+      const DWORD f = want.factor;
+      glBlendColor(static_cast<float>((f >> 16) & 0xff) / 255.0f, static_cast<float>((f >> 8) & 0xff) / 255.0f,
+                   static_cast<float>(f & 0xff) / 255.0f, static_cast<float>(f >> 24) / 255.0f);
+    }
+  }
+  if (all || !colour_mask_known_ || want.mask != have.mask) {
+    const DWORD m = want.mask;
+    glColorMask((m & D3DCOLORWRITEENABLE_RED) != 0, (m & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (m & D3DCOLORWRITEENABLE_BLUE) != 0, (m & D3DCOLORWRITEENABLE_ALPHA) != 0);
+  }
+  gl_blend_ = want;
+  blend_known_ = colour_mask_known_ = true;
 }
 
 void renderer::apply_depth_stencil(const device_state& s) {
   if (seen_[group_depth_stencil] == s.changes[group_depth_stencil]) return;
   seen_[group_depth_stencil] = s.changes[group_depth_stencil];
   const auto& r = s.render;
-  if (r[D3DRS_ZENABLE] != D3DZB_FALSE) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(compare(r[D3DRS_ZFUNC]));
-    glDepthMask(r[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-  } else {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-  }
-  if (r[D3DRS_STENCILENABLE]) {
-    glEnable(GL_STENCIL_TEST);
+  depth_stencil_state want = gl_depth_;
+  want.depth_test = r[D3DRS_ZENABLE] != D3DZB_FALSE;
+  want.depth_mask = want.depth_test && r[D3DRS_ZWRITEENABLE];
+  if (want.depth_test) want.depth_func = compare(r[D3DRS_ZFUNC]);
+  want.stencil_test = r[D3DRS_STENCILENABLE] != 0;
+  if (want.stencil_test) {
     const GLint ref = static_cast<GLint>(r[D3DRS_STENCILREF] & 0xff);
     // D3D's clockwise faces are GL's front faces here (rows run downward).
-    glStencilFuncSeparate(GL_FRONT, compare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
-    glStencilOpSeparate(GL_FRONT, stencil_op(r[D3DRS_STENCILFAIL]), stencil_op(r[D3DRS_STENCILZFAIL]),
-                        stencil_op(r[D3DRS_STENCILPASS]));
-    if (r[D3DRS_TWOSIDEDSTENCILMODE]) {
-      glStencilFuncSeparate(GL_BACK, compare(r[D3DRS_CCW_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
-      glStencilOpSeparate(GL_BACK, stencil_op(r[D3DRS_CCW_STENCILFAIL]), stencil_op(r[D3DRS_CCW_STENCILZFAIL]),
-                          stencil_op(r[D3DRS_CCW_STENCILPASS]));
-    } else {
-      glStencilFuncSeparate(GL_BACK, compare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
-      glStencilOpSeparate(GL_BACK, stencil_op(r[D3DRS_STENCILFAIL]), stencil_op(r[D3DRS_STENCILZFAIL]),
-                          stencil_op(r[D3DRS_STENCILPASS]));
-    }
-    glStencilMask(r[D3DRS_STENCILWRITEMASK]);
-  } else {
-    glDisable(GL_STENCIL_TEST);
+    want.face[0] = {compare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK], stencil_op(r[D3DRS_STENCILFAIL]),
+                    stencil_op(r[D3DRS_STENCILZFAIL]), stencil_op(r[D3DRS_STENCILPASS])};
+    want.face[1] = r[D3DRS_TWOSIDEDSTENCILMODE]
+                       ? stencil_face{compare(r[D3DRS_CCW_STENCILFUNC]), ref, r[D3DRS_STENCILMASK],
+                                      stencil_op(r[D3DRS_CCW_STENCILFAIL]), stencil_op(r[D3DRS_CCW_STENCILZFAIL]),
+                                      stencil_op(r[D3DRS_CCW_STENCILPASS])}
+                       : want.face[0];
+    want.stencil_write = r[D3DRS_STENCILWRITEMASK];
   }
+  const depth_stencil_state& have = gl_depth_;
+  const bool all = !depth_known_;
+  if (all || want.depth_test != have.depth_test) want.depth_test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+  if (want.depth_test && (all || want.depth_func != have.depth_func)) glDepthFunc(want.depth_func);
+  if (all || !depth_mask_known_ || want.depth_mask != have.depth_mask)
+    glDepthMask(want.depth_mask ? GL_TRUE : GL_FALSE);
+  if (all || want.stencil_test != have.stencil_test)
+    want.stencil_test ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+  if (want.stencil_test) {
+    const GLenum faces[2] = {GL_FRONT, GL_BACK};
+    for (int f = 0; f < 2; ++f) {
+      const stencil_face& w = want.face[f];
+      const stencil_face& h = have.face[f];
+      if (all || w.func != h.func || w.ref != h.ref || w.mask != h.mask)
+        glStencilFuncSeparate(faces[f], w.func, w.ref, w.mask);
+      if (all || w.fail != h.fail || w.zfail != h.zfail || w.pass != h.pass)
+        glStencilOpSeparate(faces[f], w.fail, w.zfail, w.pass);
+    }
+    if (all || !stencil_mask_known_ || want.stencil_write != have.stencil_write) glStencilMask(want.stencil_write);
+  }
+  gl_depth_ = want;
+  depth_known_ = depth_mask_known_ = true;
+  // The stencil values are only sent while stenciling.
+  if (want.stencil_test) stencil_mask_known_ = true;
 }
 
 void renderer::apply_raster(const device_state& s) {
   if (seen_[group_raster] == s.changes[group_raster]) return;
   seen_[group_raster] = s.changes[group_raster];
   const auto& r = s.render;
+  raster_state want;
   switch (r[D3DRS_CULLMODE]) {
-    case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
-    case D3DCULL_CW:  // D3D clockwise = GL front, with rows running downward
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_FRONT);
-      break;
-    default:
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-      break;
+    case D3DCULL_NONE: want.cull = 0; break;
+    case D3DCULL_CW: want.cull = GL_FRONT; break;  // D3D clockwise = GL front, with rows running downward
+    default: want.cull = GL_BACK; break;
   }
   switch (r[D3DRS_FILLMODE]) {
-    case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    case D3DFILL_POINT: want.fill = GL_POINT; break;
+    case D3DFILL_WIREFRAME: want.fill = GL_LINE; break;
+    default: want.fill = GL_FILL; break;
   }
-  const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]);
-  const float slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
-  if (bias != 0.0f || slope != 0.0f) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(slope, bias * 16777216.0f);
-  } else {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
-  glPointSize(std::max(1.0f, std::bit_cast<float>(r[D3DRS_POINTSIZE])));
+  want.bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]);
+  want.slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
+  want.point_size = std::max(1.0f, std::bit_cast<float>(r[D3DRS_POINTSIZE]));
+  const raster_state& have = gl_raster_;
+  const bool all = !raster_known_;
+  if (all || (want.cull != 0) != (have.cull != 0)) want.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+  if (want.cull && (all || want.cull != have.cull)) glCullFace(want.cull);
+  if (all || want.fill != have.fill) glPolygonMode(GL_FRONT_AND_BACK, want.fill);
+  const bool offset = want.bias != 0.0f || want.slope != 0.0f, had_offset = have.bias != 0.0f || have.slope != 0.0f;
+  if (all || offset != had_offset) offset ? glEnable(GL_POLYGON_OFFSET_FILL) : glDisable(GL_POLYGON_OFFSET_FILL);
+  if (offset && (all || want.bias != have.bias || want.slope != have.slope))
+    glPolygonOffset(want.slope, want.bias * 16777216.0f);
+  if (all || want.point_size != have.point_size) glPointSize(want.point_size);
+  gl_raster_ = want;
+  raster_known_ = true;
 }
 
 void renderer::apply_textures(const device_state& s) {
@@ -576,6 +605,10 @@ void renderer::clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD f
       for (DWORD i = 0; i < count; ++i) clear_rect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     }
   }
+  // Clearing wrote the masks; the next draw sends them again.
+  if (mask & GL_COLOR_BUFFER_BIT) colour_mask_known_ = false;
+  if (mask & GL_DEPTH_BUFFER_BIT) depth_mask_known_ = false;
+  if (mask & GL_STENCIL_BUFFER_BIT) stencil_mask_known_ = false;
   seen_[group_blend] = dirty();
   seen_[group_depth_stencil] = dirty();
   seen_[group_scissor] = dirty();
@@ -637,6 +670,7 @@ void renderer::fill(const image_ref& image, const RECT& r, D3DCOLOR colour) {
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
   glDeleteFramebuffers(1, &fbo);
+  colour_mask_known_ = false;
   seen_[group_blend] = dirty();
   seen_[group_scissor] = dirty();
 }

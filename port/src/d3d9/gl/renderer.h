@@ -101,6 +101,37 @@ class renderer {
   std::uint32_t enabled_attribs_ = 0;
   unsigned bound_element_buffer_ = 0;
   bool scissor_forced_ = false;
+  // The values GL holds for the render-state groups, compared state by state.
+  struct blend_state {
+    bool enable = false;
+    unsigned func[4] = {};  // source and destination colour, then alpha
+    unsigned equation[2] = {};
+    DWORD factor = 0;
+    DWORD mask = 0xf;
+  };
+  struct stencil_face {
+    unsigned func = 0;
+    int ref = 0;
+    DWORD mask = 0;
+    unsigned fail = 0, zfail = 0, pass = 0;
+  };
+  struct depth_stencil_state {
+    bool depth_test = false, depth_mask = false, stencil_test = false;
+    unsigned depth_func = 0;
+    stencil_face face[2];
+    DWORD stencil_write = 0;
+  };
+  struct raster_state {
+    unsigned cull = 0;  // 0 none, else the GL face culled
+    unsigned fill = 0;
+    float bias = 0, slope = 0, point_size = 1;
+  };
+  blend_state gl_blend_;
+  depth_stencil_state gl_depth_;
+  raster_state gl_raster_;
+  // False until first sent, and for the masks after a clear wrote them.
+  bool blend_known_ = false, depth_known_ = false, raster_known_ = false;
+  bool colour_mask_known_ = false, depth_mask_known_ = false, stencil_mask_known_ = false;
   std::uint64_t draws_ = 0;
   unsigned current_program_ = 0;
 };

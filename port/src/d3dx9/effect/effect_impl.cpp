@@ -105,16 +105,18 @@ HRESULT effect_impl::create(IDirect3DDevice9* device, effect_desc desc, effect_p
       e->Release();
       return D3DXERR_INVALIDDATA;
     }
-    e->shaders_.push_back(std::move(rt));
+    rt.store = rt.vertex ? port::d3d9::shader_uniforms(static_cast<IDirect3DVertexShader9*>(rt.object))
+                         : port::d3d9::shader_uniforms(static_cast<IDirect3DPixelShader9*>(rt.object));
+    for (int p : rt.uses) rt.slots.push_back(port::d3d9::shader_uniform_slot(rt.store, d.parameters[std::size_t(p)].name.c_str()));
     // Samplers read their stage through the uniform.
-    for (int sp : b.samplers) {
+    for (int sp : rt.samplers) {
       int stage = e->params_[std::size_t(sp)].sampler_stage;
-      const char* n = d.parameters[std::size_t(sp)].name.c_str();
-      if (e->shaders_.back().vertex)
-        port::d3d9::set_shader_uniform_i(static_cast<IDirect3DVertexShader9*>(e->shaders_.back().object), n, &stage, 1);
-      else
-        port::d3d9::set_shader_uniform_i(static_cast<IDirect3DPixelShader9*>(e->shaders_.back().object), n, &stage, 1);
+      const std::string& n = d.parameters[std::size_t(sp)].name;
+      port::d3d9::set_shader_uniform_i(rt.store, port::d3d9::shader_uniform_slot(rt.store, n.c_str()), &stage, 1);
+      rt.bound_slots.push_back(port::d3d9::shader_uniform_slot(rt.store, ("krel_bound_" + n).c_str()));
+      rt.bound.push_back(-1);
     }
+    e->shaders_.push_back(std::move(rt));
   }
   // Handles.
   for (std::size_t i = 0; i < d.parameters.size(); ++i) e->param_handles_.push_back(e->handle(token_kind::parameter, int(i)));

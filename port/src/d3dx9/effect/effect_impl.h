@@ -14,6 +14,7 @@
 #include "d3dx9/effect/effect_desc.h"
 #include "d3dx9/effect/pool.h"
 #include "port/d3dx9effect.h"
+#include "d3d9/shader_interface.h"
 
 namespace port::d3dx::fx {
 
@@ -98,6 +99,10 @@ class effect_impl final : public com_object<ID3DXEffect> {
     std::vector<int> uses;      // parameters read as uniforms (or registers)
     std::vector<int> samplers;  // sampler parameters
     std::vector<std::uint64_t> pushed;  // slot version last given, per entry of uses
+    port::d3d9::shader_object* store = nullptr;  // the object's uniform store
+    std::vector<int> slots;                      // its slot per entry of uses
+    std::vector<int> bound_slots;                // krel_bound_<sampler>, per entry of samplers
+    std::vector<int> bound;                      // the value last given there (-1: none yet)
   };
   struct saved_state {
     std::map<DWORD, DWORD> render;
@@ -148,6 +153,7 @@ class effect_impl final : public com_object<ID3DXEffect> {
   bool in_begin_ = false;
   int pass_ = -1;
   int vs_current_ = -1, ps_current_ = -1;
+  std::vector<int> ints_;  // scratch for int uniforms
   std::unique_ptr<saved_state> saved_;
   bool lost_ = false;
   DWORD max_stages_ = 8, max_textures_ = 8;

@@ -141,37 +141,35 @@ void effect_impl::push_uniforms(int si) {
     int p = s.uses[k];
     const auto& d = desc_.parameters[std::size_t(p)];
     const value_slot& v = *params_[std::size_t(p)].slot;
+    if (s.pushed[k] == v.version) continue;
+    s.pushed[k] = v.version;
     if (d.vs_register >= 0 && s.vertex) {
       // Registers are device state: written at every pass start and when the
       // value changed, never over a value the caller put there in between.
-      if (s.pushed[k] == v.version) continue;
-      s.pushed[k] = v.version;
-      std::vector<float> regs(std::size_t(d.rows) * 4, 0.f);
-      for (int r = 0; r < d.rows; ++r)
-        for (int c = 0; c < d.columns; ++c) regs[std::size_t(r) * 4 + c] = v.data[std::size_t(r) * d.columns + c];
-      device_->SetVertexShaderConstantF(UINT(d.vs_register), regs.data(), UINT(d.rows));
+      float regs[4 * 4];
+      const int rows = std::min(d.rows, 4);
+      std::fill(regs, regs + rows * 4, 0.f);
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < d.columns; ++c) regs[r * 4 + c] = v.data[std::size_t(r) * d.columns + c];
+      device_->SetVertexShaderConstantF(UINT(d.vs_register), regs, UINT(rows));
       continue;
     }
-    if (s.pushed[k] == v.version) continue;
-    s.pushed[k] = v.version;
-    const char* n = d.name.c_str();
     if (d.type == base_type::float_) {
-      if (s.vertex) port::d3d9::set_shader_uniform_f(static_cast<IDirect3DVertexShader9*>(s.object), n, v.data.data(), unsigned(v.data.size()));
-      else port::d3d9::set_shader_uniform_f(static_cast<IDirect3DPixelShader9*>(s.object), n, v.data.data(), unsigned(v.data.size()));
+      port::d3d9::set_shader_uniform_f(s.store, s.slots[k], v.data.data(), unsigned(v.data.size()));
     } else {
-      std::vector<int> iv(v.data.begin(), v.data.end());
-      if (s.vertex) port::d3d9::set_shader_uniform_i(static_cast<IDirect3DVertexShader9*>(s.object), n, iv.data(), unsigned(iv.size()));
-      else port::d3d9::set_shader_uniform_i(static_cast<IDirect3DPixelShader9*>(s.object), n, iv.data(), unsigned(iv.size()));
+      ints_.assign(v.data.begin(), v.data.end());
+      port::d3d9::set_shader_uniform_i(s.store, s.slots[k], ints_.data(), unsigned(ints_.size()));
     }
   }
-  for (int sp : s.samplers) {
+  for (std::size_t k = 0; k < s.samplers.size(); ++k) {
+    const int sp = s.samplers[k];
     apply_sampler(sp, DWORD(params_[std::size_t(sp)].sampler_stage));
     // krel_bound_<sampler> tells the shader whether a texture is there.
     const auto& d = desc_.parameters[std::size_t(sp)];
     int bound = !d.sampler_texture.empty() && params_[std::size_t(desc_.find_parameter(d.sampler_texture))].slot->texture;
-    std::string n = "krel_bound_" + d.name;
-    if (s.vertex) port::d3d9::set_shader_uniform_i(static_cast<IDirect3DVertexShader9*>(s.object), n.c_str(), &bound, 1);
-    else port::d3d9::set_shader_uniform_i(static_cast<IDirect3DPixelShader9*>(s.object), n.c_str(), &bound, 1);
+    if (s.bound[k] == bound) continue;
+    s.bound[k] = bound;
+    port::d3d9::set_shader_uniform_i(s.store, s.bound_slots[k], &bound, 1);
   }
 }
 
