@@ -1,0 +1,30 @@
+// A hit that does not break the brick: a quick spit of sparks.
+sparks {
+  offset 0.0
+  length 0.35
+  particle_count 10
+  emit_period 0.0
+  emit_position 1
+  p0 (0.0, 0.5, 0.0)
+  p1 (0.3, 0.5, 0.0)
+  emit_params (30.0, 150.0, 0.0, 360.0)
+  emit_velocity 1
+  v1 (1.0, 2.5, 0.0)
+  a0 (0.0, -2.0, 0.0)
+  scale (0.12, 0.02)
+  color ((1.0, 1.0, 0.9, 1.0), (1.0, 0.8, 0.4, 0.9), (1.0, 0.5, 0.2, 0.0))
+  material_id 1
+  texture_id "particle/spark"
+}
+flash {
+  offset 0.0
+  length 0.12
+  particle_count 1
+  emit_period 0.0
+  emit_position 2
+  p0 (0.0, 0.5, 0.0)
+  scale (0.5, 1.1)
+  color ((1.0, 1.0, 1.0, 0.8), (1.0, 0.9, 0.7, 0.4), (1.0, 0.7, 0.4, 0.0))
+  material_id 1
+  texture_id "particle/glow"
+}
