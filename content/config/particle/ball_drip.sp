@@ -11,20 +11,22 @@ drops {
   v0 (-0.1, -0.1, -0.1)
   v1 (0.1, 0.0, 0.1)
   a0 (0.0, -2.2, 0.0)
-  scale (0.11, 0.07)
+  scale (0.16, 0.1)
   aspect (0.8, 0.6)
   color ((0.6, 1.0, 0.3, 0.0), (0.5, 1.0, 0.2, 0.9), (0.3, 0.8, 0.1, 0.0))
   color_mid_k 0.15
   texture_id "particle/drop"
+  initial_scale (0.0, 0.0)
 }
 glow {
   offset 0.0
   length 0.9
   cycles 0.0
-  particle_count 3
+  particle_count 6
   emit_position 2
-  scale (0.7, 0.85)
-  color ((0.4, 1.0, 0.2, 0.0), (0.4, 1.0, 0.2, 0.3), (0.3, 0.8, 0.1, 0.0))
+  scale (0.8, 0.95)
+  color ((0.4, 1.0, 0.2, 0.0), (0.4, 1.0, 0.2, 0.16), (0.3, 0.8, 0.1, 0.0))
   material_id 1
   texture_id "particle/glow"
+  initial_scale (0.0, 0.0)
 }

@@ -11,7 +11,7 @@ flames {
   v0 (-0.2, 0.6, -0.2)
   v1 (0.2, 1.2, 0.2)
   initial_rotation (0.0, 360.0)
-  scale (0.35, 0.15)
+  scale (0.55, 0.25)
   texture (1, 6)
   frame_cells (4.0, 2.0)
   frames 8
@@ -19,6 +19,7 @@ flames {
   color_mid_k 0.4
   material_id 1
   texture_id "particle/fire"
+  initial_scale (0.0, 0.0)
 }
 embers {
   offset 0.0
@@ -31,8 +32,9 @@ embers {
   emit_velocity 0
   v0 (-0.4, 0.8, -0.4)
   v1 (0.4, 1.6, 0.4)
-  scale (0.06, 0.02)
+  scale (0.12, 0.04)
   color ((1.0, 0.9, 0.5, 1.0), (1.0, 0.5, 0.1, 0.9), (0.8, 0.2, 0.1, 0.0))
   material_id 1
   texture_id "particle/spark"
+  initial_scale (0.0, 0.0)
 }

@@ -4,14 +4,15 @@ aura {
   offset 0.0
   length 0.8
   cycles 0.0
-  particle_count 4
+  particle_count 6
   emit_position 2
-  scale (0.75, 0.95)
+  scale (0.8, 1.0)
   initial_rotation (0.0, 360.0)
   rotation (0.0, 45.0)
-  color ((0.3, 0.85, 1.0, 0.0), (0.3, 0.85, 1.0, 0.22), (0.3, 0.7, 1.0, 0.0))
+  color ((0.3, 0.85, 1.0, 0.0), (0.3, 0.85, 1.0, 0.14), (0.3, 0.7, 1.0, 0.0))
   material_id 1
   texture_id "particle/glow"
+  initial_scale (0.0, 0.0)
 }
 motes {
   offset 0.0
@@ -25,9 +26,10 @@ motes {
   v0 (120.0, 240.0, 0.0)
   v1 (240.0, 480.0, 0.0)
   move_type 1
-  scale (0.07, 0.02)
+  scale (0.1, 0.04)
   color ((0.6, 1.0, 1.0, 0.0), (0.5, 0.95, 1.0, 0.8), (0.3, 0.7, 1.0, 0.0))
   color_mid_k 0.3
   material_id 1
   texture_id "particle/soft_dot"
+  initial_scale (0.0, 0.0)
 }

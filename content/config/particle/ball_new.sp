@@ -10,11 +10,12 @@ gather {
   emit_velocity 2
   v1 (1.0, 1.4, 0.0)
   speed (0.4, 1.6)
-  scale (0.1, 0.04)
+  scale (0.18, 0.08)
   color ((0.4, 1.0, 1.0, 0.0), (0.5, 1.0, 1.0, 1.0), (1.0, 1.0, 1.0, 0.0))
   color_mid_k 0.3
   material_id 1
   texture_id "particle/soft_dot"
+  initial_scale (0.0, 0.0)
 }
 ring {
   offset 0.0
@@ -22,11 +23,12 @@ ring {
   particle_count 1
   emit_period 0.0
   emit_position 2
-  scale (0.2, 1.8)
+  scale (0.3, 2.0)
   orient_type 2
   color ((0.7, 1.0, 1.0, 1.0), (0.3, 0.9, 1.0, 0.5), (0.2, 0.6, 1.0, 0.0))
   material_id 1
   texture_id "particle/ring"
+  initial_scale (0.0, 0.0)
 }
 flash {
   offset 0.0
@@ -34,8 +36,9 @@ flash {
   particle_count 1
   emit_period 0.0
   emit_position 2
-  scale (0.3, 1.3)
+  scale (0.3, 1.6)
   color ((1.0, 1.0, 1.0, 1.0), (0.5, 1.0, 1.0, 0.6), (0.3, 0.8, 1.0, 0.0))
   material_id 1
   texture_id "particle/glow"
+  initial_scale (0.0, 0.0)
 }

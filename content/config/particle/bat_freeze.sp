@@ -31,7 +31,7 @@ crystals {
   initial_rotation (0.0, 360.0)
   rotation (0.0, 120.0)
   scale (0.0, 0.0)
-  initial_scale (0.08, 0.16)
+  initial_scale (0.15, 0.3)
   color ((0.8, 1.0, 1.0, 0.0), (0.85, 1.0, 1.0, 1.0), (0.6, 0.9, 1.0, 0.0))
   color_mid_k 0.25
   material_id 1

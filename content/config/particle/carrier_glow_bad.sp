@@ -3,11 +3,11 @@ glow {
   offset 0.0
   length 1.0
   cycles 0.0
-  particle_count 3
+  particle_count 6
   emit_position 2
   scale (0.9, 1.1)
   initial_rotation (0.0, 360.0)
-  color ((1.0, 0.3, 0.6, 0.0), (1.0, 0.35, 0.5, 0.35), (1.0, 0.5, 0.2, 0.0))
+  color ((1.0, 0.3, 0.6, 0.0), (1.0, 0.35, 0.5, 0.18), (1.0, 0.5, 0.2, 0.0))
   material_id 1
   texture_id "particle/glow"
 }

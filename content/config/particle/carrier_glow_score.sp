@@ -3,10 +3,10 @@ glow {
   offset 0.0
   length 0.8
   cycles 0.0
-  particle_count 2
+  particle_count 5
   emit_position 2
   scale (0.7, 0.9)
-  color ((1.0, 0.9, 0.5, 0.0), (1.0, 0.9, 0.6, 0.4), (1.0, 0.8, 0.4, 0.0))
+  color ((1.0, 0.9, 0.5, 0.0), (1.0, 0.9, 0.6, 0.2), (1.0, 0.8, 0.4, 0.0))
   material_id 1
   texture_id "particle/glow"
 }

@@ -5,10 +5,11 @@ flash {
   particle_count 1
   emit_period 0.0
   emit_position 2
-  scale (0.4, 1.2)
+  scale (0.8, 2.0)
   color ((1.0, 0.95, 0.8, 0.9), (1.0, 0.8, 0.5, 0.5), (1.0, 0.6, 0.3, 0.0))
   material_id 1
   texture_id "particle/glow"
+  initial_scale (0.0, 0.0)
 }
 motes {
   offset 0.0
@@ -20,8 +21,9 @@ motes {
   emit_params (0.0, 180.0, 0.0, 360.0)
   emit_velocity 1
   v1 (1.0, 2.0, 0.0)
-  scale (0.12, 0.04)
+  scale (0.18, 0.06)
   color ((1.0, 0.9, 0.7, 1.0), (1.0, 0.7, 0.4, 0.8), (1.0, 0.5, 0.2, 0.0))
   material_id 1
   texture_id "particle/soft_dot"
+  initial_scale (0.0, 0.0)
 }

@@ -29,8 +29,9 @@ motes {
   emit_velocity 0
   v0 (-0.3, 0.2, -0.3)
   v1 (0.3, 0.8, 0.3)
-  scale (0.06, 0.06)
+  scale (0.12, 0.12)
   color ((0.5, 0.7, 1.0, 0.0), (0.6, 0.8, 1.0, 0.5), (0.7, 0.5, 1.0, 0.0))
   material_id 1
   texture_id "particle/soft_dot"
+  initial_scale (0.0, 0.0)
 }

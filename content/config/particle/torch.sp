@@ -42,11 +42,11 @@ glow {
   offset 0.0
   length 1.5
   cycles 0.0
-  particle_count 2
+  particle_count 5
   emit_position 2
   p0 (0.0, 0.35, 0.0)
   scale (1.1, 1.2)
-  color ((1.0, 0.55, 0.2, 0.0), (1.0, 0.5, 0.2, 0.22), (1.0, 0.4, 0.2, 0.0))
+  color ((1.0, 0.55, 0.2, 0.0), (1.0, 0.5, 0.2, 0.1), (1.0, 0.4, 0.2, 0.0))
   material_id 1
   texture_id "particle/glow"
 }
