@@ -2,6 +2,7 @@
 
 #include "engine/core/log/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "engine/core/props/props_loader.h"
 #include "engine/core/text_convert.h"
 #include "engine/core/vfs/vfs_queries.h"

@@ -9,12 +9,13 @@
 #include <set>
 #include <string>
 
-#include "engine/core/data/file_openers.h"
+#include "engine/core/vfs/file_openers.h"
 #include "engine/core/paths.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "engine/core/testing/log_capture.h"
 #include "engine/core/text_convert.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/device_factory.h"
+#include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/loaders/texture_loader.h"
 #include "engine/gfx/particles/particle_manager.h"
