@@ -24,6 +24,11 @@ void put(image& img, int x, int y, float r, float g, float b, float a) {
   p[0] = to_byte(r), p[1] = to_byte(g), p[2] = to_byte(b), p[3] = to_byte(a);
 }
 
+float smooth(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
 // White with alpha from f(u, v) over [-1, 1]^2 at pixel centres, into the
 // cell at (cx, cy) of size w x h.
 template <class F>
@@ -31,7 +36,9 @@ void fill_alpha(image& img, int cx, int cy, int w, int h, F f) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float u = (x + 0.5f) / w * 2 - 1, v = (y + 0.5f) / h * 2 - 1;
-      put(img, cx + x, cy + y, 1, 1, 1, f(u, v));
+      // Nothing may reach the border, or the quad's edge shows as a line.
+      const float border = 1 - smooth(0.8f, 0.95f, std::max(std::fabs(u), std::fabs(v)));
+      put(img, cx + x, cy + y, 1, 1, 1, f(u, v) * border);
     }
 }
 
@@ -54,11 +61,6 @@ float fbm(float x, float y, std::uint32_t seed) {
   float sum = 0, amp = 0.5f, freq = 1;
   for (int o = 0; o < 4; ++o, amp *= 0.5f, freq *= 2) sum += amp * value_noise(x * freq, y * freq, seed + o);
   return sum / 0.9375f;
-}
-
-float smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
 }
 
 float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
