@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <physfs.h>
 #include <unistd.h>
 
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/vfs/file_openers.h"
 #include "game/level/level_file.h"
 #include "game/level/level_writer.h"
@@ -21,14 +21,13 @@ class level_vfs : public ::testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("zentavik_level_vfs_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "level");
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(root_.c_str(), "/data", 1), 0);
+    data_ = new krel::testing::vfs_mount;
+    ASSERT_TRUE(data_->mount(root_.string(), "/data")) << krel::testing::vfs_mount::error();
     if (krel::file_openers().empty()) krel::register_default_opener();
   }
   static void TearDownTestSuite() {
-    PHYSFS_unmount(root_.c_str());
+    delete data_;
+    data_ = nullptr;
     fs::remove_all(root_);
   }
   static void put(const std::string& name, const std::vector<std::uint8_t>& b) {
@@ -37,10 +36,12 @@ class level_vfs : public ::testing::Test {
   }
 
   static fs::path root_;
+  static krel::testing::vfs_mount* data_;
   log_capture log_;
 };
 
 fs::path level_vfs::root_;
+krel::testing::vfs_mount* level_vfs::data_ = nullptr;
 
 krel::level_data small_level() {
   krel::level_data l;

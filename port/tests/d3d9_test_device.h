@@ -1,5 +1,5 @@
 #pragma once
-// A Direct3D 9 device on a hidden SDL window of its own, for pixel tests on
+// A Direct3D 9 device on a hidden window of its own, for pixel tests on
 // Mesa's software rasteriser, and helpers to read back what was drawn.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "port/d3d9.h"
 #include "port/src/d3d9/device.h"
 #include "port/src/d3d9/direct3d.h"
+#include "port/src/win32/sdl_window.h"
+#include "port/testing/hidden_window_device.h"
 
 namespace d3d9_test {
 
@@ -25,29 +27,25 @@ class device_test : public ::testing::Test {
   static constexpr UINT width = 64, height = 48;
 
   void SetUp() override {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window = SDL_CreateWindow("d3d9 test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
+    port::testing::device_request request;
+    request.window_width = static_cast<int>(width);
+    request.window_height = static_cast<int>(height);
+    ASSERT_TRUE(gpu_.open_window(request));
+    window = port::win32::sdl_window(gpu_.hwnd);
+    ASSERT_NE(window, nullptr);
+    d3d = gpu_.direct3d;
     params = default_params();
-    port::d3d9::device_impl* d = nullptr;
-    ASSERT_EQ(port::d3d9::device_impl::create(static_cast<port::d3d9::direct3d_impl*>(d3d), window, nullptr,
-                                              behaviour, &params, &d),
-              D3D_OK);
-    dev = d;
+    ASSERT_EQ(gpu_.create_device(params, behaviour), D3D_OK);
+    params = gpu_.params;
+    dev = gpu_.device;
   }
 
   void TearDown() override {
-    if (dev) {
-      EXPECT_EQ(dev->Release(), 0u);
+    if (gpu_.device) {
+      EXPECT_EQ(gpu_.device->Release(), 0u);
+      gpu_.device = nullptr;
     }
-    if (d3d) d3d->Release();
-    if (window) SDL_DestroyWindow(window);
+    gpu_.close();
   }
 
   virtual D3DPRESENT_PARAMETERS default_params() {
@@ -106,12 +104,16 @@ class device_test : public ::testing::Test {
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(tl_vertex)), D3D_OK);
   }
 
+  // The SDL window behind the device's window, for feeding it events.
   SDL_Window* window = nullptr;
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* dev = nullptr;
   D3DPRESENT_PARAMETERS params{};
   DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
   UINT read_width = width;
+
+ private:
+  port::testing::hidden_window_device gpu_;
 };
 
 }  // namespace d3d9_test

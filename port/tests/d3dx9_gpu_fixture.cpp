@@ -1,46 +1,24 @@
 #include "d3dx9_gpu_fixture.h"
 
-#include <cstring>
-
 namespace d3dx9_test {
 
 IDirect3DDevice9* gpu::device = nullptr;
-HWND gpu::window = nullptr;
-IDirect3D9* gpu::d3d = nullptr;
+port::testing::hidden_window_device* gpu::shared_ = nullptr;
 
 void gpu::SetUpTestSuite() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = L"d3dx9_tests";
-  RegisterClassExW(&wc);
-  window = CreateWindowExW(0, L"d3dx9_tests", L"d3dx9 tests", WS_OVERLAPPEDWINDOW, 0, 0, size, size, nullptr, nullptr,
-                           nullptr, nullptr);
-  if (!window) return;
-  d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!d3d) return;
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = size;
-  pp.BackBufferHeight = size;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = window;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
-    device = nullptr;
+  shared_ = new port::testing::hidden_window_device;
+  port::testing::device_request request;
+  request.window_width = request.window_height = size;
+  request.back_buffer_width = request.back_buffer_height = size;
+  request.window_style = WS_OVERLAPPEDWINDOW;
+  if (FAILED(shared_->open(request))) shared_->close();
+  device = shared_->device;
 }
 
 void gpu::TearDownTestSuite() {
-  if (device) device->Release();
-  if (d3d) d3d->Release();
-  if (window) DestroyWindow(window);
+  delete shared_;
+  shared_ = nullptr;
   device = nullptr;
-  d3d = nullptr;
-  window = nullptr;
 }
 
 void gpu::SetUp() {
@@ -49,18 +27,7 @@ void gpu::SetUp() {
 
 void gpu::clear(D3DCOLOR c) { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, c, 1.0f, 0); }
 
-D3DCOLOR gpu::pixel(int x, int y) {
-  IDirect3DSurface9* bb = nullptr;
-  if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb))) return 0;
-  D3DLOCKED_RECT lr{};
-  D3DCOLOR c = 0;
-  if (SUCCEEDED(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-    std::memcpy(&c, static_cast<const char*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
-    bb->UnlockRect();
-  }
-  bb->Release();
-  return c | 0xFF000000u;
-}
+D3DCOLOR gpu::pixel(int x, int y) { return shared_->pixel(x, y) | 0xFF000000u; }
 
 void gpu::draw_full_quad() {
   const float v[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}, {-1, -1, 0.5f}};

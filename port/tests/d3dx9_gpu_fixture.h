@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "port/d3dx9.h"
+#include "port/testing/hidden_window_device.h"
 #include "port/win32.h"
 
 namespace d3dx9_test {
@@ -21,8 +22,7 @@ class gpu : public ::testing::Test {
   static constexpr int size = 32;
 
  private:
-  static HWND window;
-  static IDirect3D9* d3d;
+  static port::testing::hidden_window_device* shared_;
 };
 
 }  // namespace d3dx9_test

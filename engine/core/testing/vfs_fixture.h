@@ -1,6 +1,7 @@
 #pragma once
-// Mounts this folder's test data into the virtual file system for one test,
-// with the default opener as the only one.
+// The virtual file system in tests: folders mounted for as long as a test
+// needs them, the default opener as the only one, and the fixture that
+// mounts a test folder's data with both.
 #include <gtest/gtest.h>
 #include <physfs.h>
 
@@ -12,29 +13,63 @@
 
 namespace krel::testing {
 
+// One folder in the search path, taken out again when this ends; the file
+// system is started first when it is not up yet.
+class vfs_mount {
+ public:
+  vfs_mount() = default;
+  ~vfs_mount() { unmount(); }
+  vfs_mount(const vfs_mount&) = delete;
+  vfs_mount& operator=(const vfs_mount&) = delete;
+
+  // A null mount point is the root. False with the reason in error().
+  bool mount(std::string dir, const char* mount_point) {
+    unmount();
+    if (!PHYSFS_isInit() && PHYSFS_init(nullptr) == 0) return false;
+    if (PHYSFS_mount(dir.c_str(), mount_point, 1) == 0) return false;
+    dir_ = std::move(dir);
+    return true;
+  }
+  void unmount() {
+    if (!dir_.empty() && PHYSFS_isInit()) PHYSFS_unmount(dir_.c_str());
+    dir_.clear();
+  }
+  static const char* error() { return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()); }
+
+ private:
+  std::string dir_;
+};
+
+// The openers list holds only the default opener while this lives.
+class default_openers {
+ public:
+  default_openers() : saved_(file_openers()) {
+    file_openers().clear();
+    register_default_opener();
+  }
+  ~default_openers() { file_openers() = saved_; }
+  default_openers(const default_openers&) = delete;
+  default_openers& operator=(const default_openers&) = delete;
+
+ private:
+  std::vector<file_opener> saved_;
+};
+
+// This folder's test data at /t (or the folder and mount point given), read
+// through the default opener, for one test.
 class vfs_fixture : public ::testing::Test {
  protected:
   vfs_fixture() = default;
   vfs_fixture(std::string dir, std::string mount_point) : dir_(std::move(dir)), mount_point_(std::move(mount_point)) {}
 
-  void SetUp() override {
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(dir_.c_str(), mount_point_.c_str(), 1), 0) << PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-    saved_ = file_openers();
-    file_openers().clear();
-    register_default_opener();
-  }
-  void TearDown() override {
-    file_openers() = saved_;
-    PHYSFS_unmount(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(mount_.mount(dir_, mount_point_.c_str())) << vfs_mount::error(); }
+  void TearDown() override { mount_.unmount(); }
 
  private:
   const std::string dir_ = KREL_TEST_DATA_DIR;
   const std::string mount_point_ = "/t";
-  std::vector<file_opener> saved_;
+  default_openers openers_;
+  vfs_mount mount_;
 };
 
 }  // namespace krel::testing

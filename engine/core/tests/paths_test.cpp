@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/paths.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
 #include "engine/core/vfs/vfs_queries.h"
 #include "port/text.h"
@@ -127,10 +128,8 @@ TEST_F(paths_on_disk, archive_file_system_tests) {
   ASSERT_TRUE(krel::create_directories(wide("mnt/level")));
   std::ofstream(root_ + "/mnt/level/Level01.lev") << "x";
   const bool own_init = PHYSFS_isInit() == 0;
-  if (own_init) {
-    ASSERT_NE(PHYSFS_init(nullptr), 0);
-  }
-  ASSERT_NE(PHYSFS_mount((root_ + "/mnt").c_str(), "/paths_test", 1), 0);
+  krel::testing::vfs_mount mounted;
+  ASSERT_TRUE(mounted.mount(root_ + "/mnt", "/paths_test")) << krel::testing::vfs_mount::error();
 
   EXPECT_TRUE(krel::vfs_exists(L"paths_test/level/Level01.lev"));
   EXPECT_TRUE(krel::vfs_not_directory(L"paths_test/level/Level01.lev"));
@@ -143,7 +142,7 @@ TEST_F(paths_on_disk, archive_file_system_tests) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_STREQ(*list.begin(), "Level01.lev");
   }
-  PHYSFS_unmount((root_ + "/mnt").c_str());
+  mounted.unmount();
   if (own_init) PHYSFS_deinit();
 }
 

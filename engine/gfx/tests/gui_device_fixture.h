@@ -5,7 +5,6 @@
 // "font/ffffff") is a 4 x 4 texture of that opaque colour.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,8 +17,9 @@
 #include "engine/gfx/resources/effect_cache.h"
 #include "engine/gfx/resources/texture_cache.h"
 #include "gui_support.h"
+#include "open_real_device.h"
 #include "port/d3dx9.h"
-#include "port/win32.h"
+#include "port/testing/hidden_window_device.h"
 
 class hex_texture_loader final : public krel::resource_loader<IDirect3DTexture9> {
  public:
@@ -50,30 +50,14 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
   void SetUp() override {
     width = GetParam().width;
     height = GetParam().height;
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"krel-gui-test";
-    atom = RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"krel-gui-test", L"gui test", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                           nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = static_cast<UINT>(width);
-    pp.BackBufferHeight = static_cast<UINT>(height);
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device), D3D_OK);
+    port::testing::device_request request;
+    request.window_width = request.window_height = 64;
+    request.back_buffer_width = static_cast<UINT>(width);
+    request.back_buffer_height = static_cast<UINT>(height);
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
     dx = std::make_unique<krel::dx9_device>(device, &factory);
     effects_loader =
         std::make_unique<krel::effect_loader>(dx.get(), krel::to_wide(KREL_SOURCE_DIR "/content/shader/"), L".fx");
@@ -90,10 +74,7 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
     effects.reset();
     effects_loader.reset();
     dx.reset();
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"krel-gui-test", nullptr);
+    gpu_.close();
   }
 
   krel::texture_region region(const std::wstring& name) {
@@ -116,18 +97,7 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
     device->EndScene();
   }
 
-  D3DCOLOR pixel(int x, int y) {
-    IDirect3DSurface9* bb = nullptr;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    D3DLOCKED_RECT lr{};
-    D3DCOLOR c = 0;
-    if (bb && SUCCEEDED(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-      std::memcpy(&c, static_cast<const char*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
-      bb->UnlockRect();
-    }
-    if (bb) bb->Release();
-    return c & 0x00FFFFFFu;
-  }
+  D3DCOLOR pixel(int x, int y) { return gpu_.pixel(x, y); }
 
   int width = 0, height = 0;
   D3DCOLOR clear_colour = 0xFF000000u;
@@ -135,12 +105,13 @@ class gui_device_test : public ::testing::TestWithParam<screen_size> {
   IDirect3DDevice9* device = nullptr;
   krel::dx9_device_factory factory;
   std::unique_ptr<krel::dx9_device> dx;
-  ATOM atom = 0;
-  HWND hwnd = nullptr;
   std::unique_ptr<krel::effect_loader> effects_loader;
   std::unique_ptr<krel::effect_cache> effects;
   std::unique_ptr<hex_texture_loader> textures_loader;
   std::unique_ptr<krel::texture_cache<IDirect3DTexture9>> textures;
   std::unique_ptr<krel::quad_batch> batch;
   std::unique_ptr<krel::gui_context> gui;
+
+ private:
+  port::testing::hidden_window_device gpu_;
 };

@@ -2,7 +2,6 @@
 // constants and textures reach the effect, the built-in fallbacks, and
 // pixels drawn through the shipped mesh effect with a material applied.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <cstring>
 #include <memory>
@@ -73,7 +72,7 @@ class material_test : public loader_device_test {
     loader_device_test::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The mesh effect includes "shader/lighting.fxh" through the file system.
-    ASSERT_NE(PHYSFS_mount(content_shader_.c_str(), "shader", 1), 0);
+    ASSERT_TRUE(content_shaders_.mount(content_shader_, "shader")) << krel::testing::vfs_mount::error();
     effects_loader = std::make_unique<two_folder_effects>(dx, shader_folder);
     textures_loader = std::make_unique<code_textures>(device);
     cube_loader = std::make_unique<krel::cube_texture_loader>(dx, L"cube/", L".dds");
@@ -90,7 +89,7 @@ class material_test : public loader_device_test {
     cube_loader.reset();
     textures_loader.reset();
     effects_loader.reset();
-    PHYSFS_unmount(content_shader_.c_str());
+    content_shaders_.unmount();
     loader_device_test::TearDown();
   }
 
@@ -132,6 +131,7 @@ class material_test : public loader_device_test {
 
  private:
   std::string content_shader_ = KREL_SOURCE_DIR "/content/shader";
+  krel::testing::vfs_mount content_shaders_;
 };
 
 }  // namespace

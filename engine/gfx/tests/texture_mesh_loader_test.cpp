@@ -173,7 +173,8 @@ TEST_F(loader_device_test, the_flip_brings_the_adjacency_along) {
 // The textures and meshes the content tool ships load without falling back.
 TEST_F(loader_device_test, the_shipped_textures_and_meshes_load) {
   const std::string data = KREL_RUN_DIR "/data";
-  if (!PHYSFS_exists("texture/checker.png") && PHYSFS_mount(data.c_str(), nullptr, 1) == 0)
+  krel::testing::vfs_mount shipped;
+  if (!PHYSFS_exists("texture/checker.png") && !shipped.mount(data, nullptr))
     GTEST_SKIP() << "no generated content in " << data;
   if (!PHYSFS_exists("texture/checker.png")) GTEST_SKIP() << "no generated content in " << data;
   krel::texture_loader textures(dx, L"texture/", L".tga:.png:.dds");
@@ -197,5 +198,4 @@ TEST_F(loader_device_test, the_shipped_textures_and_meshes_load) {
   EXPECT_FALSE(logs.has("resource", "Returning err_texture"));
   EXPECT_FALSE(logs.has("resource", "creating error-mesh"));
   EXPECT_FALSE(logs.has("resource", "Failed to optimize mesh"));
-  PHYSFS_unmount(data.c_str());
 }

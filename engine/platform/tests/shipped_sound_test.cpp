@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/vfs/file_openers.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/platform/sound/ogg_source.h"
 #include "engine/platform/sound/wave_source.h"
 
@@ -18,19 +17,7 @@ class shipped_sound_test : public testing::Test {
   void SetUp() override {
     if (!fs::exists(root_ / "sound" / "sound") || !fs::exists(root_ / "sound" / "music"))
       GTEST_SKIP() << "no synthesised sounds in " << root_;
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(root_.c_str(), "/data", 1), 0);
-    mounted_ = true;
-    saved_ = krel::file_openers();
-    krel::file_openers().clear();
-    krel::register_default_opener();
-  }
-  void TearDown() override {
-    if (!mounted_) return;
-    krel::file_openers() = saved_;
-    PHYSFS_unmount(root_.c_str());
+    ASSERT_TRUE(data_.mount(root_.string(), "/data")) << krel::testing::vfs_mount::error();
   }
   static std::vector<fs::path> files(const char* folder, const char* extension) {
     std::vector<fs::path> out;
@@ -40,8 +27,8 @@ class shipped_sound_test : public testing::Test {
   }
 
   static inline const fs::path root_ = fs::path(KREL_RUN_DIR) / "data";
-  std::vector<krel::file_opener> saved_;
-  bool mounted_ = false;
+  krel::testing::default_openers openers_;
+  krel::testing::vfs_mount data_;
 };
 
 TEST_F(shipped_sound_test, effects_are_short_16_bit_waves) {

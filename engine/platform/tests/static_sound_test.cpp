@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <stdexcept>
-
 #include <physfs.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/platform/sound/sound_loaders.h"
 #include "engine/platform/sound/static_sound_impl.h"
 #include "engine/platform/sound/streaming_sound_impl.h"
@@ -155,15 +158,6 @@ TEST_F(static_sound_test, loader_picks_the_kind_by_name_or_probe) {
   EXPECT_TRUE(dynamic_cast<krel::null_sound*>(none_stream.load(L"x").get()));
 }
 
-}  // namespace
-
-#include <physfs.h>
-
-#include <cstdio>
-#include <filesystem>
-
-namespace {
-
 TEST_F(static_sound_test, bare_name_is_probed_in_the_virtual_file_system) {
   namespace fs = std::filesystem;
   fs::path root = fs::path(testing::TempDir()) / "sound_probe";
@@ -178,13 +172,9 @@ TEST_F(static_sound_test, bare_name_is_probed_in_the_virtual_file_system) {
     std::fclose(f);
   }
   fs::create_directories(root / "sound" / "dir.wav");  // a folder is not a sound
-  if (!PHYSFS_isInit()) {
-    ASSERT_NE(PHYSFS_init(nullptr), 0);
-  }
-  ASSERT_NE(PHYSFS_mount(root.c_str(), "/", 1), 0);
-  auto saved = krel::file_openers();
-  krel::file_openers().clear();
-  krel::register_default_opener();
+  krel::testing::vfs_mount mounted;
+  ASSERT_TRUE(mounted.mount(root.string(), "/")) << krel::testing::vfs_mount::error();
+  krel::testing::default_openers openers;
 
   log_capture::instance().clear();
   krel::static_sound_loader loader(device, L"sound/", L"");
@@ -201,9 +191,6 @@ TEST_F(static_sound_test, bare_name_is_probed_in_the_virtual_file_system) {
 
   auto d = loader.load(L"dir");
   EXPECT_TRUE(log_capture::instance().contains("sound", "sound/dir"));
-
-  krel::file_openers() = saved;
-  PHYSFS_unmount(root.c_str());
 }
 
 }  // namespace
