@@ -5,6 +5,16 @@
 #include "shader/lighting.fxh"
 
 float glass_opacity = 0.35;
+// Chrome and glass mirror the sky cube by this much.
+float reflectivity = 0.0;
+textureCUBE cube_tex_env;
+
+samplerCUBE s_env = sampler_state {
+  Texture = <cube_tex_env>;
+  MinFilter = Linear;
+  MagFilter = Linear;
+  MipFilter = Linear;
+};
 
 vertex_shader vs_mesh {
   out vec2 uv;
@@ -31,6 +41,11 @@ glsl {
     vec3 n = normalize(view_normal);
     vec3 v = normalize(-view_pos);
     vec3 lit_colour = scene_light(base.rgb, n, v, normalize(world_normal));
+    if (reflectivity > 0.0 && krel_bound_s_env) {
+      // matrix_tex1 turns the view-space reflection back into the world.
+      vec3 r = mat3(matrix_tex1) * reflect(-v, n);
+      lit_colour = mix(lit_colour, texture(s_env, r).rgb * key_light_color.rgb, reflectivity);
+    }
     return mix(base.rgb, lit_colour, lit) + emissive.rgb * emissive.a;
   }
 }

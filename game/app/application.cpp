@@ -5,11 +5,14 @@
 #include <ios>
 
 #include "engine/core/log/log.h"
+#include "engine/core/props/props_loader.h"
 #include "engine/core/resources/loading_finished.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/fonts/dx_font.h"
+#include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/resources/resource_set.h"
+#include "engine/gfx/targets/gpu_sync.h"
 #include "game/app/argb_colour.h"
 #include "game/app/default_window_size.h"
 #include "game/app/input_rules.h"
@@ -21,22 +24,37 @@ namespace {
 
 constexpr D3DCOLOR loading_colour = 0xFFFFFFFFu;
 
-// Turns the folded mouse input into calls on the current screen.
+// 30 mouse units turn the debug camera by a radian or move it a unit.
+constexpr float drag_scale = 0.033333335f;
+
+bool ctrl_held() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// Turns the folded mouse input into calls on the current screen and drives
+// the debug camera's drag: right button pans (dollies with Ctrl), left with
+// Ctrl turns, any release ends the drag.
 class screen_mouse_sink : public mouse_fold_sink {
  public:
-  explicit screen_mouse_sink(screen* s) : screen_(s) {}
+  screen_mouse_sink(screen* s, camera_drag& drag, free_camera& camera) : screen_(s), drag_(drag), camera_(camera) {}
   void button_changed(int button, int down) override {
     if (screen_) screen_->mouse_button(button, down);
-    // The debug camera's drag begins (right button, or left with Ctrl) and
-    // ends here once cameras exist.
+    if (!down) {
+      drag_.accept();
+    } else if (button == 2) {
+      drag_.begin(&camera_, ctrl_held() ? 2 : 1);
+    } else if (button == 1 && ctrl_held()) {
+      drag_.begin(&camera_, 0);
+    }
   }
-  void moved(int dx, int dy, const mouse_state&) override {
-    // The debug camera follows the running totals here once cameras exist.
+  void moved(int dx, int dy, const mouse_state& state) override {
+    drag_.drag(static_cast<float>(state.x.running_total >> 8) * drag_scale,
+               -static_cast<float>(state.y.running_total >> 8) * drag_scale);
     if (screen_) screen_->mouse_move(dx, dy);
   }
 
  private:
   screen* screen_;
+  camera_drag& drag_;
+  free_camera& camera_;
 };
 
 }  // namespace
@@ -78,11 +96,15 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   folders.sound = options_->data_prefix + L"sound/";
   folders.music = options_->data_prefix + L"sound/music/";
   folders.skin_mesh_options = 0;
-  // The GPU sync object is made here once render targets exist.
+  sync_ = std::make_unique<gpu_sync>(device_);
   resources_ = std::make_unique<resource_set>(device_, sound_, L"", folders);
   if (resources_->effects_loader) resources_->effects_loader->macros.emplace_back("SKIN_MATRIX_ARRAY_SIZE", "30");
-  // Made here as their parts arrive: the debug camera, the materials from
-  // "materials.sp", the in-game GUI with its sounds and caret, the session
+  debug_camera_.init(1.0f, 500.0f);
+  debug_camera_.position = D3DXVECTOR3(0, 0, -10);
+  materials_ = std::make_unique<mmgr>(
+      material_caches{resources_->textures.get(), resources_->cube_textures.get(), resources_->effects.get()});
+  if (props::props_holder file = props::load_stream(config_folder + L"materials.sp")) materials_->parse_config(*file);
+  // Made here as their parts arrive: the in-game GUI with its sounds and caret, the session
   // settings, the particle manager and the start pictures ("start_pics.sp").
   now_ = hires_elapsed(origin_);
   preload_index_ = 0;
@@ -90,6 +112,8 @@ application::application(main_window* window, dx9_device* device, sound_device* 
 
 application::~application() {
   switch_screen(-1);
+  sync_.reset();
+  materials_.reset();
   debug_font_.reset();
   resources_.reset();
 }
@@ -116,13 +140,13 @@ void application::frame() {
   if (settings_.fullscreen_toggle) toggle_fullscreen();
   const float dt = static_cast<float>(elapsed_seconds(previous_frame_, now_));
   if (device_->lost()) return;
-  // The debug camera's matrices are recomputed here once cameras exist.
+  debug_camera_.matrices(debug_camera_matrices_);
   choose_cursor_mode();
   events_.clear();
   if (mouse_ && mouse_->has_events()) mouse_->take_events(events_);
   if (screen_) {
     if (!events_.empty()) process_mouse_input(events_);
-    const int r = screen_->update(now_, events_);
+    const int r = screen_->update(debug_camera_matrices_, now_, events_);
     if (r == screen::quit) {
       PostQuitMessage(0);
       return;
@@ -136,7 +160,7 @@ void application::frame() {
       // The switch's events belonged to the old screen; the new one must
       // not see the same motion and clicks a second time.
       std::vector<mouse_event> none;
-      if (screen_) screen_->update(now_, none);
+      if (screen_) screen_->update(debug_camera_matrices_, now_, none);
     }
   }
   IDirect3DDevice9* d = device_->device();
@@ -156,7 +180,7 @@ void application::frame() {
   }
   d->Present(nullptr, nullptr, nullptr, nullptr);
   Sleep(0);
-  // The GPU sync keeps the GPU at most one frame behind here once it exists.
+  sync_->sync();
   previous_frame_ = now_;
   update_frame_stats(now_, stats_);
 }
@@ -226,7 +250,7 @@ void application::switch_screen(int kind) {
   const time_stamp now = hires_elapsed(origin_);
   screen_->enter(now);
   std::vector<mouse_event> none;
-  screen_->update(now, none);
+  screen_->update(debug_camera_matrices_, now, none);
   if (!active_) screen_->notify(screen::focus_lost);
 }
 
@@ -377,7 +401,7 @@ void application::key(int virtual_key, LPARAM lparam, bool down) {
 }
 
 void application::process_mouse_input(const std::vector<mouse_event>& events) {
-  screen_mouse_sink sink(screen_.get());
+  screen_mouse_sink sink(screen_.get(), debug_camera_drag_, debug_camera_);
   fold_mouse_events(mouse_state_, events, sink);
 }
 

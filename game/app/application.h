@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/cameras/camera_drag.h"
+#include "engine/gfx/cameras/camera_matrices.h"
+#include "engine/gfx/cameras/free_camera.h"
 #include "engine/platform/input/dinput_mouse.h"
 #include "engine/platform/main_window.h"
 #include "game/app/mouse_folding.h"
@@ -20,6 +23,8 @@ namespace krel {
 
 class dx9_device;
 class dx_font;
+class gpu_sync;
+class mmgr;
 class resource_set;
 class sound_device;
 
@@ -71,6 +76,10 @@ class application : public window_client, public mouse_listener, public key_list
   screen* current_screen() const { return screen_.get(); }
   switch_settings& settings() { return settings_; }
   resource_set* resources() const { return resources_.get(); }
+  mmgr* materials() const { return materials_.get(); }
+  free_camera& debug_camera() { return debug_camera_; }
+  const camera_matrices& debug_camera_matrices() const { return debug_camera_matrices_; }
+  camera_drag& debug_camera_drag() { return debug_camera_drag_; }
   dx9_device* device() const { return device_; }
   sound_device* sound() const { return sound_; }
   startup_options* options() const { return options_; }
@@ -115,8 +124,13 @@ class application : public window_client, public mouse_listener, public key_list
   time_stamp previous_frame_ = 0;
   frame_stats stats_;
   std::array<float, 4> clear_colour_{48.0f / 255.0f, 96.0f / 255.0f, 144.0f / 255.0f, 1.0f};
+  std::unique_ptr<gpu_sync> sync_;
   std::unique_ptr<resource_set> resources_;
   std::unique_ptr<dx_font> debug_font_;  // made when preloading ends
+  std::unique_ptr<mmgr> materials_;
+  free_camera debug_camera_;
+  camera_matrices debug_camera_matrices_{};
+  free_camera_drag debug_camera_drag_;
   bool active_ = true;
   bool screenshot_requested_ = false;
   int cursor_mode_ = -1;

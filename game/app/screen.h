@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/platform/input/mouse_event.h"
 
 namespace krel {
@@ -17,9 +18,9 @@ class screen {
   virtual ~screen() = default;
   // Times are relative to the application's start.
   virtual void enter(const time_stamp& now) = 0;
-  // The debug camera's matrices join these arguments once cameras exist.
-  // events: this frame's mouse events, in order.
-  virtual int update(const time_stamp& now, std::vector<mouse_event>& events) = 0;
+  // debug_camera: the application's mouse-driven debug camera of this
+  // frame; events: this frame's mouse events, in order.
+  virtual int update(const camera_matrices& debug_camera, const time_stamp& now, std::vector<mouse_event>& events) = 0;
   // Brackets its own BeginScene/EndScene.
   virtual void render() = 0;
   virtual void notify(int what) = 0;

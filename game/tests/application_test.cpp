@@ -49,7 +49,7 @@ class fake_screen : public screen {
       : name_(std::move(name)), log_(log), results_(std::move(results)) {}
   ~fake_screen() override { log_.calls.push_back(name_ + " deleted"); }
   void enter(const time_stamp&) override { log_.calls.push_back(name_ + " enter"); }
-  int update(const time_stamp&, std::vector<mouse_event>& events) override {
+  int update(const camera_matrices&, const time_stamp&, std::vector<mouse_event>& events) override {
     log_.calls.push_back(name_ + " update " + std::to_string(events.size()));
     log_.update_event_counts.push_back(events.size());
     if (results_.empty()) return 0;
@@ -243,6 +243,30 @@ TEST_F(application_test, a_border_drag_rebases_the_window_feed) {
   log.calls.clear();
   app->frame();
   EXPECT_EQ(log.calls.front(), "menu move 3,0");
+}
+
+TEST_F(application_test, the_right_button_pans_the_debug_camera_by_the_motion_since_the_drag_began) {
+  EXPECT_EQ(device.render_targets_made, 2);  // the GPU sync's pair
+  app->frame();
+  log.calls.clear();
+  const D3DXVECTOR3 start = app->debug_camera().position;
+  EXPECT_EQ(start, D3DXVECTOR3(0, 0, -10));
+  // The frame's first drag call, whatever motion came before the press,
+  // is the drag's start.
+  app->process_mouse_input({mouse_event::axis(mouse_event::x_kind, 90), mouse_event::button(1, true),
+                            mouse_event::axis(mouse_event::x_kind, 30)});
+  EXPECT_EQ(app->debug_camera().position, start);
+  // 30 mouse units move it one unit: x pans it left, y (upward) down.
+  app->process_mouse_input({mouse_event::axis(mouse_event::x_kind, 60), mouse_event::axis(mouse_event::y_kind, 30)});
+  EXPECT_NEAR(app->debug_camera().position.x, -2, 1e-5f);
+  EXPECT_NEAR(app->debug_camera().position.y, -1, 1e-5f);
+  app->process_mouse_input({mouse_event::button(1, false), mouse_event::axis(mouse_event::x_kind, 300)});
+  EXPECT_NEAR(app->debug_camera().position.x, -2, 1e-5f);  // released: accepted where it was
+  app->frame();
+  EXPECT_NEAR(app->debug_camera_matrices().inverse_view._41, -2, 1e-5f);
+  // The screen sees the buttons and motion as before.
+  EXPECT_EQ(log.calls[0], "menu button 2=1");
+  EXPECT_EQ(log.calls[1], "menu move 120,0");
 }
 
 TEST_F(application_test, a_resize_while_the_device_is_lost_does_not_end_the_program) {

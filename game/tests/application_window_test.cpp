@@ -24,7 +24,7 @@ class probe_screen : public screen {
  public:
   explicit probe_screen(dx9_device* d, DWORD* out) : device_(d), out_(out) {}
   void enter(const time_stamp&) override {}
-  int update(const time_stamp&, std::vector<mouse_event>&) override { return 0; }
+  int update(const camera_matrices&, const time_stamp&, std::vector<mouse_event>&) override { return 0; }
   void render() override {
     IDirect3DDevice9* dev = device_->device();
     IDirect3DSurface9* bb = nullptr;

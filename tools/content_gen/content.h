@@ -8,6 +8,10 @@ image checker_image(int size);
 image brushed_metal_image(int size);
 image stone_image(int size);
 image sky_face(int face, int size);
+// White with the shape in alpha: a soft round shadow.
+image soft_shadow_image(int size);
+// A glossy highlight for additive planes.
+image gloss_spot_image(int size);
 
 mesh box_mesh(float sx, float sy, float sz);
 mesh sphere_mesh(float radius, int slices, int stacks);

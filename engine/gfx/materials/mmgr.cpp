@@ -1,12 +1,19 @@
 #include "engine/gfx/materials/mmgr.h"
 
+#include <stdexcept>
+
 #include "engine/core/log/log.h"
 
 namespace krel {
 
 mmgr::mmgr(const material_caches& caches) : caches_(caches) {
   auto fallback = std::make_unique<material>();
-  caches_.effects->get(fallback->effect, L"__error", 0);
+  try {
+    caches_.effects->get(fallback->effect, L"__error", 0);
+  } catch (const std::runtime_error&) {
+    // Not even the built-in error effect compiles (the cache has logged it):
+    // the default keeps no effect, and every apply of it says so.
+  }
   default_ = fallback.get();
   materials_.emplace(L"__default", std::move(fallback));
 }

@@ -1,10 +1,49 @@
 #pragma once
 // A stand-in for the Direct3D 9 device: every call succeeds and does
 // nothing, except the ones the loss protocol drives, which follow a script.
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "port/d3d9.h"
+
+// A surface whose whole-surface lock hands out 2 x 2 zero pixels.
+class fake_surface final : public IDirect3DSurface9 {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override {
+    const ULONG left = --refs;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return D3DERR_INVALIDCALL; }
+  DWORD SetPriority(DWORD) override { return 0; }
+  DWORD GetPriority() override { return 0; }
+  void PreLoad() override {}
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetContainer(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override {
+    *desc = D3DSURFACE_DESC{};
+    desc->Format = D3DFMT_A8R8G8B8;
+    desc->Width = desc->Height = 2;
+    return D3D_OK;
+  }
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT*, DWORD) override {
+    ++locks;
+    locked->Pitch = 8;
+    locked->pBits = pixels;
+    return D3D_OK;
+  }
+  HRESULT UnlockRect() override { return D3D_OK; }
+
+  ULONG refs = 1;
+  int locks = 0;
+  std::uint32_t pixels[4] = {};
+};
 
 class fake_device final : public IDirect3DDevice9 {
  public:
@@ -20,6 +59,7 @@ class fake_device final : public IDirect3DDevice9 {
   UINT client_height = 480;
 
   int test_calls = 0;
+  int render_targets_made = 0;
   std::vector<D3DPRESENT_PARAMETERS> reset_calls;
   D3DVIEWPORT9 current_viewport{0, 0, 800, 600, 0.0f, 1.0f};
 
@@ -69,7 +109,11 @@ class fake_device final : public IDirect3DDevice9 {
   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DCubeTexture9** texture, HANDLE* shared) override { return D3D_OK; }
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE* shared) override { return D3D_OK; }
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer, HANDLE* shared) override { return D3D_OK; }
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override { return D3D_OK; }
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override {
+    ++render_targets_made;
+    *surface = new fake_surface;
+    return D3D_OK;
+  }
   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL discard, IDirect3DSurface9** surface, HANDLE* shared) override { return D3D_OK; }
   HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest, const POINT* dest_point) override { return D3D_OK; }
   HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override { return D3D_OK; }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -252,4 +255,42 @@ TEST_F(material_test, a_red_material_draws_red_and_a_textured_one_its_texture) {
   draw_facing_quad(materials->get(L"halves"));
   EXPECT_EQ(pixel(6, size / 2), 0x00FF00u);
   EXPECT_EQ(pixel(size - 7, size / 2), 0x0000FFu);
+}
+
+// The shipped materials.sp with the shipped effects and generated textures:
+// every material the game names by itself exists, and nothing falls back.
+class shipped_materials_test : public loader_device_test {};
+
+TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_textures) {
+  const std::string run = KREL_RUN_DIR;
+  if (!std::filesystem::exists(run + "/data/texture/fx/soft_shadow.png"))
+    GTEST_SKIP() << "no generated content in " << run;
+  ASSERT_NE(PHYSFS_mount((run + "/data").c_str(), nullptr, 1), 0);
+  ASSERT_NE(PHYSFS_mount((run + "/shader").c_str(), "shader", 1), 0);
+  std::ifstream in(run + "/config/materials.sp", std::ios::binary);
+  ASSERT_TRUE(in) << "materials.sp is not in the run folder";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  {
+    krel::effect_loader effect_files(dx, krel::to_wide(run + "/shader/"), L".fx");
+    krel::texture_loader texture_files(dx, L"texture/", L".tga:.png:.dds");
+    krel::cube_texture_loader cube_files(dx, L"cube_texture/", L".dds");
+    krel::effect_cache effects(dx, &effect_files);
+    krel::texture_cache<IDirect3DTexture9> textures(dx, &texture_files);
+    krel::texture_cache<IDirect3DCubeTexture9> cubes(dx, &cube_files);
+    krel::mmgr materials(krel::material_caches{&textures, &cubes, &effects});
+    materials.parse_config(parse_text(text));
+    const bool skinned_effect = std::filesystem::exists(run + "/shader/skin_mesh.fx");
+    for (const wchar_t* name : {L"ball.shadow", L"ball.gloss", L"ball.chrome", L"skin.skin_tex0",
+                                L"skin.bonus_carrier", L"surrounding.shadow", L"surrounding.alpha",
+                                L"surrounding.add"}) {
+      const krel::material* m = materials.get(name);
+      ASSERT_NE(m, materials.get(L"__default")) << krel::to_narrow(name);
+      if (m->effect.key().name == L"mesh" || skinned_effect)
+        EXPECT_NE(m->effect.get(), effect_files.err_effect()) << krel::to_narrow(name);
+    }
+    EXPECT_FALSE(logs.has("resource", "err_texture"));
+    EXPECT_FALSE(logs.has("warning", "Invalid config"));
+  }
+  PHYSFS_unmount((run + "/shader").c_str());
+  PHYSFS_unmount((run + "/data").c_str());
 }

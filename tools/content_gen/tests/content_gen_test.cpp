@@ -24,6 +24,8 @@ TEST(content_gen, images_decode_with_their_formats_and_levels) {
       {tga_rle_bytes(brushed_metal_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_TGA, D3DRTYPE_TEXTURE},
       {dds_bytes({stone_image(32)}, true), 32, 6, D3DFMT_DXT1, D3DXIFF_DDS, D3DRTYPE_TEXTURE},
       {dds_bytes(sky, false), 16, 5, D3DFMT_A8R8G8B8, D3DXIFF_DDS, D3DRTYPE_CUBETEXTURE},
+      {png_bytes(soft_shadow_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
+      {png_bytes(gloss_spot_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
   };
   for (auto& c : cases) {
     D3DXIMAGE_INFO info{};
@@ -34,6 +36,11 @@ TEST(content_gen, images_decode_with_their_formats_and_levels) {
     EXPECT_EQ(info.ImageFileFormat, c.file);
     EXPECT_EQ(info.ResourceType, c.type);
   }
+  // The shadow is dense in the middle and gone at the rim, so its plane never shows.
+  image shadow = soft_shadow_image(32);
+  EXPECT_GT(shadow.at(16, 16)[3], 200);
+  EXPECT_EQ(shadow.at(0, 16)[3], 0);
+  EXPECT_EQ(shadow.at(31, 31)[3], 0);
   // Run-length coding pays off on the streaked metal.
   EXPECT_LT(tga_rle_bytes(brushed_metal_image(64)).size(), 64u * 64u * 4u / 4u);
 }
