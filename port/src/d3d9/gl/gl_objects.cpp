@@ -1,5 +1,6 @@
 #include "gl_objects.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@ namespace {
 bool usable = true;
 }  // namespace
 
-bool context_usable() { return usable; }
+// Destroying the window makes its context current nowhere: from then on a
+// release must not reach GL, even before the device notices the loss.
+bool context_usable() { return usable && SDL_GL_GetCurrentContext() != nullptr; }
 void set_context_usable(bool u) { usable = u; }
 
 namespace {
@@ -56,17 +59,17 @@ struct read_framebuffer {
 
 buffer::buffer(bool index_buffer, std::size_t size, bool dynamic)
     : size_(size), index_(index_buffer), dynamic_(dynamic) {
-  if (!usable) return;
+  if (!context_usable()) return;
   glGenBuffers(1, &name_);
   orphan();
 }
 
 buffer::~buffer() {
-  if (usable) glDeleteBuffers(1, &name_);
+  if (context_usable()) glDeleteBuffers(1, &name_);
 }
 
 void buffer::orphan() {
-  if (!usable) return;
+  if (!context_usable()) return;
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(size_, 1)), nullptr,
                dynamic_ ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -74,7 +77,7 @@ void buffer::orphan() {
 }
 
 void buffer::upload(std::size_t offset, std::size_t size, const void* data) {
-  if (!usable || size == 0 || offset >= size_) return;
+  if (!context_usable() || size == 0 || offset >= size_) return;
   size = std::min(size, size_ - offset);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
@@ -84,7 +87,7 @@ texture::texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cu
     : format_(format), width_(width), height_(height), levels_(levels), cube_(cube) {
   const gl_format* f = find_gl_format(format);
   const format_desc* fd = find_format(format);
-  if (!usable) return;
+  if (!context_usable()) return;
   glGenTextures(1, &name_);
   const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   glActiveTexture(upload_unit);
@@ -112,11 +115,11 @@ texture::texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cu
 }
 
 texture::~texture() {
-  if (usable) glDeleteTextures(1, &name_);
+  if (context_usable()) glDeleteTextures(1, &name_);
 }
 
 void texture::upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, const void* data, UINT pitch) {
-  if (!usable) return;
+  if (!context_usable()) return;
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -146,7 +149,7 @@ void texture::upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, cons
 }
 
 void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
-  if (!usable) return;
+  if (!context_usable()) return;
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -170,7 +173,7 @@ void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
 }
 
 void texture::generate_mipmaps() {
-  if (!usable) return;
+  if (!context_usable()) return;
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   glActiveTexture(upload_unit);
   glBindTexture(target, name_);
@@ -181,7 +184,7 @@ void texture::generate_mipmaps() {
 renderbuffer::renderbuffer(D3DFORMAT format, UINT width, UINT height) {
   const gl_format* f = find_gl_format(format);
   stencil_ = f->stencil;
-  if (!usable) return;
+  if (!context_usable()) return;
   glGenRenderbuffers(1, &name_);
   glBindRenderbuffer(GL_RENDERBUFFER, name_);
   glRenderbufferStorage(GL_RENDERBUFFER, f->internal_format, static_cast<GLsizei>(width),
@@ -190,13 +193,13 @@ renderbuffer::renderbuffer(D3DFORMAT format, UINT width, UINT height) {
 }
 
 renderbuffer::~renderbuffer() {
-  if (usable) glDeleteRenderbuffers(1, &name_);
+  if (context_usable()) glDeleteRenderbuffers(1, &name_);
 }
 
 void read_image(const image_ref& image, const RECT& rect, void* data, UINT pitch) {
   const gl_format* f = find_gl_format(image.format);
   const format_desc* fd = find_format(image.format);
-  if (!usable || !f || !fd || fd->compressed) return;
+  if (!context_usable() || !f || !fd || fd->compressed) return;
   read_framebuffer fb(image);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / fd->bytes));
