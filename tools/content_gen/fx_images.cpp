@@ -19,7 +19,8 @@ image soft_shadow_image(int size) {
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float dx = (float(x) + 0.5f) / float(size) * 2 - 1, dy = (float(y) + 0.5f) / float(size) * 2 - 1;
-      const float r2 = dx * dx + dy * dy;
+      // Scaled so the outermost texels are already clear.
+      const float r2 = (dx * dx + dy * dy) / 0.92f;
       // Dense core, long soft edge, nothing at the rim so the plane never shows.
       const float a = r2 >= 1 ? 0.0f : (1 - r2) * (1 - r2) * (0.6f + 0.4f * (1 - std::sqrt(r2)));
       i.at(x, y)[3] = unit_byte(a);
