@@ -1,11 +1,11 @@
-// Start-up, the message pump and shutdown, one step after another. Steps
-// that belong to parts of the program not built yet are left out; each is
-// added where its number says.
+// Start-up, the message pump and shutdown, as named stages run one after
+// another. Parts of the program not built yet have no stage here.
 #include "game/startup/run_game.h"
 
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,218 +62,244 @@ void check_forced_failure() {
   if (forced && *forced) throw std::runtime_error(std::string("Forced fatal error: ") + forced);
 }
 
-}  // namespace
+// Everything start-up makes, declared in the order it is made, so that a
+// failure part-way takes down what exists in reverse; shut_down() takes an
+// orderly run apart in the order the devices need instead.
+class game_run {
+ public:
+  explicit game_run(HINSTANCE instance) : instance_(instance) { options_.state = std::make_unique<saved_state>(); }
 
-void run_game(HINSTANCE instance) {
-  // 1. Shift and Ctrl held at start force logging (step 8).
-  const bool keys_force_logging = GetAsyncKeyState(VK_SHIFT) != 0 && GetAsyncKeyState(VK_CONTROL) != 0;
-
-  // 2. The options handed to the application, with a saved state at its defaults.
-  startup_options options;
-  options.state = std::make_unique<saved_state>();
-
-  // 3. Crash signals are never turned into C++ exceptions here, so there is
-  // no translator to install; they reach the crash-dump filter (step 4).
-  std::set_terminate(on_terminate);
-  init_log_defaults();
-
-  // 4. Crash dumps, named after the engine.
-  set_crash_dump_tag(L"Melvostrand");
-  SetUnhandledExceptionFilter(write_crash_dump);
-
-  // 5. Every channel off; only step 8 turns them on again.
-  set_log_level("*", static_cast<std::uint32_t>(-1));
-
-  // 6. Where the program runs from.
-  const std::wstring current_path = current_directory();
-  const std::wstring module_path = module_file_name(GetModuleHandleW(nullptr));
-
-  // 7. The command line; "fps" turns the frame-time overlay on.
-  const command_line switches = command_line::parse(GetCommandLineW());
-  fps_overlay_enabled = switches.has(L"fps");
-
-  // 8. The log file beside the executable (the system code page is UTF-8).
-  if (keys_force_logging || switches.has(L"log")) {
-    log_to_file(port::utf16_to_utf8(module_path + L".log"));
-    enable_all_logs();
+  void run() {
+    set_up_process();
+    find_paths();
+    read_options();
+    open_file_system();
+    load_saved_state();
+    prepare_window();
+    open_direct_input();
+    load_strings();
+    // From here to the end of the pump a failure disables dispatch.
+    guard_.emplace(window_);
+    open_direct3d();
+    create_window();
+    open_mouse();
+    create_device();
+    open_sound();
+    check_forced_failure();
+    create_application();
+    pump_messages();
+    save_state_file(*options_.state, options_.config_path);
+    shut_down();
   }
 
-  // 9. "nopreload": the preload list loads only its particle entries.
-  options.nopreload = switches.has(L"nopreload");
+ private:
+  void set_up_process() {
+    keys_force_logging_ = GetAsyncKeyState(VK_SHIFT) != 0 && GetAsyncKeyState(VK_CONTROL) != 0;
+    // Crash signals are never turned into C++ exceptions here, so there is no
+    // translator to install; they reach the crash-dump filter.
+    std::set_terminate(on_terminate);
+    init_log_defaults();
+    set_crash_dump_tag(L"Melvostrand");
+    SetUnhandledExceptionFilter(write_crash_dump);
+    // Every channel off; only the "log" switch or the held keys turn them on.
+    set_log_level("*", static_cast<std::uint32_t>(-1));
+  }
 
-  // 10. The debug console, one colour per channel.
-  std::unique_ptr<log_winconsole> console;
-  if (switches.has(L"console")) {
-    console = std::make_unique<log_winconsole>(L"Zentavik [debug console]");
+  void find_paths() {
+    current_path_ = current_directory();
+    module_path_ = module_file_name(GetModuleHandleW(nullptr));
+  }
+
+  void read_options() {
+    switches_ = command_line::parse(GetCommandLineW());
+    fps_overlay_enabled = switches_.has(L"fps");
+    // The system code page is UTF-8.
+    if (keys_force_logging_ || switches_.has(L"log")) {
+      log_to_file(port::utf16_to_utf8(module_path_ + L".log"));
+      enable_all_logs();
+    }
+    options_.nopreload = switches_.has(L"nopreload");
+    if (switches_.has(L"console")) open_console();
+    options_.data_prefix = L"data/";
+    options_.sound_mode = sound_mode::normal;
+    if (switches_.has(L"level_name")) options_.level_name = switches_.value(L"level_name");
+    if (switches_.has(L"data_prefix")) options_.data_prefix = switches_.value(L"data_prefix");
+    // "nosound" wins when both are given.
+    if (switches_.has(L"nomusic")) options_.sound_mode = sound_mode::no_music;
+    if (switches_.has(L"nosound")) options_.sound_mode = sound_mode::no_sound;
+  }
+
+  void open_console() {
+    console_ = std::make_unique<log_winconsole>(L"Zentavik [debug console]");
     const struct {
       const char* channel;
       WORD attribute;
     } colours[] = {{"resource", 3}, {"warning", 6}, {"error", 12}, {"debug", 7},
                    {"gfx", 9},      {"sound", 9},   {"game", 15}};
-    for (const auto& c : colours) log_to_console(c.channel, *console, c.attribute);
+    for (const auto& c : colours) log_to_console(c.channel, *console_, c.attribute);
   }
 
-  // 11. The virtual file system.
-  virtual_file_system vfs(module_path);
+  void open_file_system() {
+    vfs_.emplace(module_path_);
+    vfs_->log_start(module_path_, current_path_, GetCommandLineW());
+    vfs_->mount_content();
+  }
 
-  // 12. The default file opener and the start-up lines.
-  vfs.log_start(module_path, current_path, GetCommandLineW());
+  // The per-user folder (beside the executable when there is none) and
+  // config.stream in it; a missing file leaves the defaults.
+  void load_saved_state() {
+    const state_location location = prepare_state_location(module_path_, app_data_subfolder);
+    options_.appdata = location.appdata;
+    options_.config_path = location.config_path;
+    load_state_if_present(options_.config_path, *options_.state);
+  }
 
-  // 13. The content archive and folders.
-  vfs.mount_content();
+  // The window record only: no listeners yet, dispatch enabled.
+  void prepare_window() {
+    window_.enabled = true;
+    window_.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  }
 
-  // 14-15. The per-user folder (beside the executable when there is none).
-  const state_location location = prepare_state_location(module_path, app_data_subfolder);
-  options.appdata = location.appdata;
+  void open_direct_input() {
+    IDirectInput8W* raw = nullptr;
+    DirectInput8Create(instance_, DIRECTINPUT_VERSION, IID_IDirectInput8W, reinterpret_cast<void**>(&raw), nullptr);
+    direct_input_ = com_holder<IDirectInput8W>(raw);
+  }
 
-  // 16. config.stream, when there; a missing file leaves the defaults.
-  options.config_path = location.config_path;
-  load_state_if_present(options.config_path, *options.state);
-  saved_state& state = *options.state;
+  void load_strings() {
+    if (!load_language(config_folder + L"lang.sp")) throw_runtime_error(L"Failed to load language file");
+  }
 
-  // 17. The main window record: no listeners yet, dispatch enabled.
-  main_window window;
-  window.enabled = true;
-  window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  window_owner window_lifetime(window);
-
-  // 18. DirectInput, for the mouse.
-  IDirectInput8W* direct_input_raw = nullptr;
-  DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8W, reinterpret_cast<void**>(&direct_input_raw),
-                     nullptr);
-  com_holder<IDirectInput8W> direct_input(direct_input_raw);
-
-  // 19. The string table.
-  if (!load_language(config_folder + L"lang.sp")) throw_runtime_error(L"Failed to load language file");
-
-  // 20. From here to the end of the pump a failure disables dispatch.
-  dispatch_guard guard(window);
-
-  // 21. "window" overrides a saved full-screen setting.
-  const bool fullscreen_switch = switches.has(L"fullscreen");
-  if (switches.has(L"window")) state.fullscreen = false;
-
-  // 22. Direct3D and its device factory.
-  com_holder<IDirect3D9> direct3d(Direct3DCreate9(D3D_SDK_VERSION));
-  if (!direct3d) throw_runtime_error(string_table_get(L"err_cannot_create_direct3d9"));
-  auto factory = std::make_unique<dx9_device_factory>(direct3d.get());
-  {
+  void open_direct3d() {
+    saved_state& state = *options_.state;
+    fullscreen_switch_ = switches_.has(L"fullscreen");
+    // "window" overrides a saved full-screen setting.
+    if (switches_.has(L"window")) state.fullscreen = false;
+    direct3d_ = com_holder<IDirect3D9>(Direct3DCreate9(D3D_SDK_VERSION));
+    if (!direct3d_) throw_runtime_error(string_table_get(L"err_cannot_create_direct3d9"));
+    factory_ = std::make_unique<dx9_device_factory>(direct3d_.get());
     std::ostringstream mode;
-    format_display_mode(mode, factory->desktop_mode);
+    format_display_mode(mode, factory_->desktop_mode);
     KREL_LOG(log_debug(), "desktop video mode: " << mode.str());
   }
 
-  // 23. Window size: the desktop mode when full screen, else the default size, centred.
-  const int desktop_width = static_cast<int>(factory->desktop_mode.Width);
-  const int desktop_height = static_cast<int>(factory->desktop_mode.Height);
-  const window_size defaults = default_window_size(desktop_width, desktop_height);
-  window_size size = defaults;
-  int x = 0, y = 0;
-  if (state.fullscreen) {
-    size = window_size{desktop_width, desktop_height};
-  } else {
-    x = desktop_width / 2 - size.width / 2;
-    y = desktop_height / 2 - size.height / 2;
+  // Full screen takes the desktop mode; windowed the default size, centred.
+  // When the window cannot be made, once more windowed at the default size.
+  void create_window() {
+    saved_state& state = *options_.state;
+    const int desktop_width = static_cast<int>(factory_->desktop_mode.Width);
+    const int desktop_height = static_cast<int>(factory_->desktop_mode.Height);
+    const window_size defaults = default_window_size(desktop_width, desktop_height);
+    size_ = defaults;
+    int x = 0, y = 0;
+    if (state.fullscreen) {
+      size_ = window_size{desktop_width, desktop_height};
+    } else {
+      x = desktop_width / 2 - size_.width / 2;
+      y = desktop_height / 2 - size_.height / 2;
+    }
+    const std::wstring& title = string_table_get(L"window_title");
+    if (!window_.create(instance_, title, x, y, size_.width, size_.height, state.fullscreen)) {
+      if (!window_.create(instance_, title, x, y, defaults.width, defaults.height, false))
+        throw_runtime_error(string_table_get(L"err_cannot_create_main_window"));
+      size_ = defaults;
+      state.window_width = defaults.width;
+      state.window_height = defaults.height;
+      state.fullscreen = false;
+    }
+    if (HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(2000)))
+      SetClassLongPtrW(window_.hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+    if (!state.fullscreen) window_.set_client_size(size_.width, size_.height);
+    ShowWindow(window_.hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(window_.hwnd);
   }
 
-  // 24. The window; when that fails, once more windowed at the default size.
-  const std::wstring& title = string_table_get(L"window_title");
-  if (!window.create(instance, title, x, y, size.width, size.height, state.fullscreen)) {
-    if (!window.create(instance, title, x, y, defaults.width, defaults.height, false))
-      throw_runtime_error(string_table_get(L"err_cannot_create_main_window"));
-    size = defaults;
-    state.window_width = defaults.width;
-    state.window_height = defaults.height;
-    state.fullscreen = false;
+  // Without a DirectInput mouse the game still runs; it only hears no
+  // mouse. The sound outputs are enumerated here, opened after the device.
+  void open_mouse() {
+    mouse_.reset(create_dinput_mouse(direct_input_.get(), window_.hwnd));
+    if (!mouse_) KREL_LOG(log_error(), "No DirectInput mouse");
+    sound_ = std::make_unique<startup_sound>();
   }
 
-  // 25. The class icon, the windowed client size, and showing the window.
-  if (HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(2000)))
-    SetClassLongPtrW(window.hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
-  if (!state.fullscreen) window.set_client_size(size.width, size.height);
-  ShowWindow(window.hwnd, SW_SHOWDEFAULT);
-  UpdateWindow(window.hwnd);
-
-  // 26. The mouse, and the sound outputs. Without a DirectInput mouse the
-  // game still runs; it only hears no mouse.
-  std::unique_ptr<dinput_mouse> mouse(create_dinput_mouse(direct_input.get(), window.hwnd));
-  if (!mouse) KREL_LOG(log_error(), "No DirectInput mouse");
-  auto sound = std::make_unique<startup_sound>();
-
-  // 27. Device set-up: windowed, or full screen at the desktop rate, at any
-  // rate, and windowed after all when the adapter has no such mode.
-  factory->allow_mixed = true;
-  factory->select_behaviour_flags();
-  if (!state.fullscreen && !fullscreen_switch) {
-    factory->setup_windowed();
-  } else if (!factory->setup_fullscreen(size.width, size.height, static_cast<int>(factory->desktop_mode.RefreshRate)) &&
-             !factory->setup_fullscreen(size.width, size.height, -1)) {
-    factory->setup_windowed();
-    window.set_client_size(size.width, size.height);
+  // Windowed, or full screen at the desktop rate, at any rate, and windowed
+  // after all when the adapter has no such mode.
+  void create_device() {
+    const saved_state& state = *options_.state;
+    factory_->allow_mixed = true;
+    factory_->select_behaviour_flags();
+    if (!state.fullscreen && !fullscreen_switch_) {
+      factory_->setup_windowed();
+    } else if (!factory_->setup_fullscreen(size_.width, size_.height,
+                                           static_cast<int>(factory_->desktop_mode.RefreshRate)) &&
+               !factory_->setup_fullscreen(size_.width, size_.height, -1)) {
+      factory_->setup_windowed();
+      window_.set_client_size(size_.width, size_.height);
+    }
+    factory_->select_depth_stencil();
+    device_ = com_holder<IDirect3DDevice9>(factory_->create_device(window_.hwnd));
+    if (!device_) throw_runtime_error(string_table_get(L"err_cannot_create_direct3ddevice"));
+    dx_device_ = std::make_unique<dx9_device>(device_.get(), factory_.get());
   }
-  factory->select_depth_stencil();
 
-  // 28. The device, and the dx9_device that runs its loss protocol.
-  com_holder<IDirect3DDevice9> device(factory->create_device(window.hwnd));
-  if (!device) throw_runtime_error(string_table_get(L"err_cannot_create_direct3ddevice"));
-  auto dx_device = std::make_unique<dx9_device>(device.get(), factory.get());
+  // The saved volumes become the device's offsets.
+  void open_sound() { sound_->open(window_.hwnd, *options_.state); }
 
-  // 29. The sound device, with the saved volumes as its offsets.
-  sound->open(window.hwnd, state);
+  void create_application() {
+    app_ = std::make_unique<application>(&window_, dx_device_.get(), sound_->device(), mouse_.get(), &options_);
+    window_.mouse = app_.get();
+    window_.keys = app_.get();
+    window_.hook = app_.get();
+  }
 
-  check_forced_failure();
+  // Until WM_QUIT.
+  void pump_messages() { window_.run_message_loop(app_.get()); }
 
-  // 30. What the application takes from the command line.
-  options.data_prefix = L"data/";
-  options.sound_mode = 0;
-  if (switches.has(L"level_name")) options.level_name = switches.value(L"level_name");
-  if (switches.has(L"data_prefix")) options.data_prefix = switches.value(L"data_prefix");
-  if (switches.has(L"nomusic")) options.sound_mode = 1;
-  if (switches.has(L"nosound")) options.sound_mode = 2;
+  // The application (its current screen first) while every device is still
+  // there; the Direct3D device before the dx9_device that watched it; the
+  // window after everything drawn in it; the file system after every loader.
+  void shut_down() {
+    window_.mouse = nullptr;
+    window_.keys = nullptr;
+    window_.hook = nullptr;
+    app_.reset();
+    device_.reset();
+    direct3d_.reset();
+    mouse_.reset();
+    dx_device_.reset();
+    sound_.reset();  // the outputs and every device made for them
+    factory_.reset();
+    window_lifetime_.destroy();
+    vfs_->shut_down();
+    direct_input_.reset();
+    console_.reset();
+  }
 
-  // 31. The application, listening to the window.
-  auto app = std::make_unique<application>(&window, dx_device.get(), sound->device(), mouse.get(), &options);
-  window.mouse = app.get();
-  window.keys = app.get();
-  window.hook = app.get();
+  HINSTANCE instance_;
+  bool keys_force_logging_ = false;
+  startup_options options_;
+  std::wstring current_path_;
+  std::wstring module_path_;
+  command_line switches_;
+  std::unique_ptr<log_winconsole> console_;
+  std::optional<virtual_file_system> vfs_;
+  main_window window_;
+  window_owner window_lifetime_{window_};
+  com_holder<IDirectInput8W> direct_input_;
+  std::optional<dispatch_guard> guard_;
+  bool fullscreen_switch_ = false;
+  com_holder<IDirect3D9> direct3d_;
+  std::unique_ptr<dx9_device_factory> factory_;
+  window_size size_{};
+  std::unique_ptr<dinput_mouse> mouse_;
+  std::unique_ptr<startup_sound> sound_;
+  com_holder<IDirect3DDevice9> device_;
+  std::unique_ptr<dx9_device> dx_device_;
+  std::unique_ptr<application> app_;
+};
 
-  // 32. The message pump, until WM_QUIT.
-  window.run_message_loop(app.get());
+}  // namespace
 
-  // 33. config.stream.
-  save_state_file(state, options.config_path);
-
-  // Shutdown 1. The application, its current screen first.
-  window.mouse = nullptr;
-  window.keys = nullptr;
-  window.hook = nullptr;
-  app.reset();
-
-  // Shutdown 2. The Direct3D device, then Direct3D.
-  device.reset();
-  direct3d.reset();
-
-  // Shutdown 3. The mouse.
-  mouse.reset();
-
-  // Shutdown 4. The dx9_device, the sound outputs and every device made for
-  // them, the device factory.
-  dx_device.reset();
-  sound.reset();
-  factory.reset();
-
-  // Shutdown 5. The window and its class.
-  window_lifetime.destroy();
-
-  // Shutdown 6. The virtual file system.
-  vfs.shut_down();
-
-  // Shutdown 7. DirectInput.
-  direct_input.reset();
-
-  // Shutdown 8. The debug console. 9: the command line and the options go
-  // with this frame.
-  console.reset();
-}
+void run_game(HINSTANCE instance) { game_run(instance).run(); }
 
 }  // namespace krel

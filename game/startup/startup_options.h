@@ -7,13 +7,16 @@
 
 namespace krel {
 
+// What the "nomusic" and "nosound" switches asked for.
+enum class sound_mode { normal = 0, no_music = 1, no_sound = 2 };
+
 struct startup_options {
   std::wstring level_name;              // "level_name" switch; empty when absent
   std::wstring data_prefix;             // folder prefix of the resource folders
   std::wstring appdata;                 // per-user base folder with a trailing "/"
   std::wstring config_path;             // full path of config.stream
   std::unique_ptr<saved_state> state;   // the persistent state
-  int sound_mode = 0;                   // 0 normal, 1 "nomusic", 2 "nosound"
+  krel::sound_mode sound_mode = krel::sound_mode::normal;
   bool nopreload = false;               // only particle entries of the preload list
 };
 
