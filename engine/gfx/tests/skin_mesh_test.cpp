@@ -287,3 +287,46 @@ TEST_F(skin_mesh_test, a_posed_mesh_covers_exactly_its_pixels_through_an_effect_
   }
   EXPECT_FALSE(logs.has("error", "Returning err_effect"));
 }
+
+TEST_F(skin_mesh_test, groups_of_as_many_bones_as_the_device_blends_are_drawn_from_the_software_clone) {
+  const std::string text = read_file(KREL_TEST_DATA_DIR "/skin_mesh/four_bones.x");
+  auto h = krel::load_mesh_hierarchy(range_of(text), device);
+  ASSERT_TRUE(h);
+  {
+    krel::skin_mesh hardware(dx, *h, 0, 0);
+    EXPECT_EQ(hardware.software_clone(), nullptr);
+    EXPECT_EQ(hardware.software_split(), hardware.groups().size());
+  }
+  held_entry e(new krel::skin_mesh_entry{1, krel::make_skel_anim(*h).release(),
+                                         new krel::skin_mesh(dx, *h, 0, krel::skin_build_allow_software)});
+  const krel::skin_mesh& mesh = *e.entry->mesh;
+  ASSERT_EQ(mesh.groups().size(), 2u);
+  EXPECT_EQ(mesh.groups()[0].bones.size(), 1u);
+  EXPECT_EQ(mesh.groups()[1].bones.size(), 4u);
+  // MaxVertexBlendMatrices is 4: the four-bone group goes to the clone.
+  EXPECT_EQ(mesh.software_split(), 1u);
+  ASSERT_NE(mesh.software_clone(), nullptr);
+  EXPECT_EQ(mesh.software_clone()->GetOptions() & D3DXMESH_SOFTWAREPROCESSING, DWORD(D3DXMESH_SOFTWAREPROCESSING));
+
+  // Both halves appear; the device is not mixed, so its vertex processing
+  // is never switched.
+  krel::effect_loader effects(dx, shader_folder, L".fx");
+  ID3DXEffect* fx = effects.load(L"skin_flat", 0);
+  std::pair<const krel::resource_key, ID3DXEffect*> slot{krel::resource_key{0, L"skin_flat"}, fx};
+  krel::camera_matrices camera{};
+  D3DXMATRIX projection, view = translation(0, 0, 5), inverse_view = translation(0, 0, -5);
+  D3DXMatrixOrthoLH(&projection, 8, 8, 0.1f, 10);
+  krel::camera_matrices::set(camera, projection, view, inverse_view);
+  std::vector<D3DXMATRIX> palette;
+  krel::skin_mesh::compute_palette(e.handle(), 0, palette);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+  device->BeginScene();
+  krel::skin_mesh::draw(camera, dx, translation(0, 0, 0), krel::effect_handle(&slot), palette, e.handle(),
+                        krel::texture_handle());
+  device->EndScene();
+  EXPECT_EQ(pixel(5, 17), 0xFFFFFFu);   // left triangle, at (-2.75, -0.25)
+  EXPECT_EQ(pixel(21, 17), 0xFFFFFFu);  // right triangle, at (1.25, -0.25)
+  EXPECT_EQ(pixel(16, 17), 0u);         // between them
+  EXPECT_EQ(device->GetSoftwareVertexProcessing(), FALSE);
+  fx->Release();
+}

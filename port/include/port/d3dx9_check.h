@@ -8,6 +8,10 @@
 namespace port::d3dx {
 
 bool check_x_file(const void* data, std::size_t size, std::string* error);
+// The same file as a frame hierarchy: frames and mesh containers through an
+// allocator, every skinned mesh converted (blended and indexed), every
+// animation set's keys read, then all of it freed.
+bool check_x_hierarchy(const void* data, std::size_t size, std::string* error);
 // Includes are not resolved (an #include fails the check).
 bool check_effect_source(const void* data, std::size_t size, std::string* error);
 

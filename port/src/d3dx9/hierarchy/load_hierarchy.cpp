@@ -76,11 +76,9 @@ ID3DXAnimationController* make_controller(const xfile::scene& scene) {
   std::vector<ID3DXAnimationSet*> sets;
   for (const auto& s : scene.animation_sets) {
     std::vector<keyframed_set_impl::animation> anims;
-    bool loops = true;
     for (const auto& a : s.animations) {
       keyframed_set_impl::animation out;
       out.name = a.frame.empty() ? a.name : a.frame;
-      loops = loops && !a.open;
       for (const auto& k : a.keys)
         for (std::size_t i = 0; i < k.times.size(); ++i) {
           const float t = float(k.times[i]);
@@ -110,8 +108,8 @@ ID3DXAnimationController* make_controller(const xfile::scene& scene) {
         }
       anims.push_back(std::move(out));
     }
-    sets.push_back(new keyframed_set_impl(s.name, double(scene.ticks_per_second),
-                                          loops ? D3DXPLAY_LOOP : D3DXPLAY_ONCE, std::move(anims)));
+    // Sets from files loop.
+    sets.push_back(new keyframed_set_impl(s.name, double(scene.ticks_per_second), D3DXPLAY_LOOP, std::move(anims)));
   }
   return new animation_controller_impl(std::move(sets));
 }

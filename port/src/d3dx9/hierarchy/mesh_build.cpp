@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "d3dx9/mesh/mesh_impl.h"
 #include "d3dx9/skin/skin_info_impl.h"
 
 namespace port::d3dx {
@@ -78,7 +79,13 @@ HRESULT build_mesh(const xfile::mesh& m, DWORD options, IDirect3DDevice9* device
     return D3DXERR_LOADEDMESHASNODATA;
   }
   if (verts.size() > 0xFFFF) options |= D3DXMESH_32BIT;
-  HRESULT hr = D3DXCreateMeshFVF(DWORD(tris.size() / 3), DWORD(verts.size()), options, fvf, device, &out.mesh);
+  // Through the mesh object itself: a device-free load (checks, tests) has
+  // no device to give.
+  D3DVERTEXELEMENT9 decl[MAX_FVF_DECL_SIZE];
+  D3DXDeclaratorFromFVF(fvf, decl);
+  mesh_impl* made = nullptr;
+  HRESULT hr = mesh_impl::create(DWORD(tris.size() / 3), DWORD(verts.size()), options, decl, device, &made);
+  out.mesh = made;
   if (FAILED(hr)) {
     error = "cannot create mesh '" + m.name + "'";
     return hr;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "d3dx9/core/buffer.h"
+#include "d3dx9/mesh/mesh_impl.h"
 #include "d3dx9/skin/skin_info_impl.h"
 
 namespace port::d3dx {
@@ -177,8 +178,9 @@ HRESULT skin_info_impl::convert(bool indexed, ID3DXMesh* mesh, DWORD options, DW
   if (verts.size() > 0xFFFF) out_options |= D3DXMESH_32BIT;
   IDirect3DDevice9* device = nullptr;
   mesh->GetDevice(&device);
-  ID3DXMesh* result = nullptr;
-  HRESULT hr = D3DXCreateMesh(DWORD(new_faces.size()), DWORD(verts.size()), out_options, decl, device, &result);
+  mesh_impl* made = nullptr;
+  HRESULT hr = mesh_impl::create(DWORD(new_faces.size()), DWORD(verts.size()), out_options, decl, device, &made);
+  ID3DXMesh* result = made;
   if (device) device->Release();
   if (FAILED(hr)) return hr;
 
