@@ -62,8 +62,18 @@ TEST_F(d3d9_device, reset_refuses_while_default_pool_objects_live_and_names_them
   EXPECT_EQ(dev->Reset(&p), D3DERR_INVALIDCALL);
   EXPECT_NE(log.back().find("effect \"quad\""), std::string::npos);
   port::d3d9::unregister_reset_blocker(dev, &holder);
+  // State blocks must go before a reset; queries need not.
+  IDirect3DStateBlock9* block = nullptr;
+  ASSERT_EQ(dev->CreateStateBlock(D3DSBT_PIXELSTATE, &block), D3D_OK);
+  IDirect3DQuery9* query = nullptr;
+  ASSERT_EQ(dev->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);
+  EXPECT_EQ(dev->Reset(&p), D3DERR_INVALIDCALL);
+  EXPECT_NE(log.back().find("state block"), std::string::npos) << log.back();
+  EXPECT_EQ(log.back().find("query"), std::string::npos) << log.back();
+  block->Release();
   EXPECT_EQ(dev->Reset(&p), D3D_OK);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+  query->Release();
   managed->Release();
 }
 
@@ -198,6 +208,64 @@ TEST_F(d3d9_device, state_blocks_capture_and_apply) {
   EXPECT_EQ(v, static_cast<DWORD>(D3DBLEND_ONE));
   recorded->Release();
   all->Release();
+}
+
+// Every setter is recorded between BeginStateBlock and EndStateBlock, none
+// changes the device until the block is applied.
+TEST_F(d3d9_device, recorded_state_blocks_hold_every_setter_until_applied) {
+  const int ints[4] = {1, 2, 3, 4};
+  const BOOL yes = TRUE;
+  const float plane[4] = {0, 1, 0, -2};
+  ASSERT_EQ(dev->BeginStateBlock(), D3D_OK);
+  EXPECT_EQ(dev->SetVertexShaderConstantI(2, ints, 1), D3D_OK);
+  EXPECT_EQ(dev->SetPixelShaderConstantI(3, ints, 1), D3D_OK);
+  EXPECT_EQ(dev->SetVertexShaderConstantB(4, &yes, 1), D3D_OK);
+  EXPECT_EQ(dev->SetPixelShaderConstantB(5, &yes, 1), D3D_OK);
+  EXPECT_EQ(dev->SetClipPlane(1, plane), D3D_OK);
+  EXPECT_EQ(dev->SetStreamSourceFreq(0, 3), D3D_OK);
+  IDirect3DStateBlock9* block = nullptr;
+  ASSERT_EQ(dev->EndStateBlock(&block), D3D_OK);
+  auto check = [&](bool applied) {
+    int vi[4] = {}, pi[4] = {};
+    BOOL vb = FALSE, pb = FALSE;
+    float cp[4] = {};
+    UINT divider = 0;
+    dev->GetVertexShaderConstantI(2, vi, 1);
+    dev->GetPixelShaderConstantI(3, pi, 1);
+    dev->GetVertexShaderConstantB(4, &vb, 1);
+    dev->GetPixelShaderConstantB(5, &pb, 1);
+    dev->GetClipPlane(1, cp);
+    dev->GetStreamSourceFreq(0, &divider);
+    EXPECT_EQ(vi[3], applied ? 4 : 0);
+    EXPECT_EQ(pi[0], applied ? 1 : 0);
+    EXPECT_EQ(vb, applied ? TRUE : FALSE);
+    EXPECT_EQ(pb, applied ? TRUE : FALSE);
+    EXPECT_EQ(cp[3], applied ? -2.0f : 0.0f);
+    EXPECT_EQ(divider, applied ? 3u : 1u);
+  };
+  check(false);
+  ASSERT_EQ(block->Apply(), D3D_OK);
+  check(true);
+  block->Release();
+}
+
+// Palette matrices past the four that vertex blending reads are kept as set.
+TEST_F(d3d9_device, world_matrices_past_four_read_back_as_set) {
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 2.0f;
+  m._41 = 7.0f;
+  for (UINT i : {4u, 100u, 255u}) {
+    ASSERT_EQ(dev->SetTransform(D3DTS_WORLDMATRIX(i), &m), D3D_OK);
+    D3DMATRIX out{};
+    ASSERT_EQ(dev->GetTransform(D3DTS_WORLDMATRIX(i), &out), D3D_OK);
+    EXPECT_EQ(out._41, 7.0f) << i;
+  }
+  D3DMATRIX out{};
+  EXPECT_EQ(dev->GetTransform(D3DTS_WORLDMATRIX(5), &out), D3D_OK);
+  EXPECT_EQ(out._41, 0.0f);
+  EXPECT_EQ(out._11, 1.0f);
+  EXPECT_EQ(dev->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(512), &m), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->GetTransform(static_cast<D3DTRANSFORMSTATETYPE>(512), &out), D3DERR_INVALIDCALL);
 }
 
 // The effect code's path: GLSL blocks compiled by the device, uniforms set by

@@ -37,6 +37,28 @@ TEST_F(d3d9_pixels, clear_with_rectangles_clips_them_to_the_viewport) {
   EXPECT_EQ(rgb_at(px, 5, 5), 0u);
 }
 
+TEST_F(d3d9_pixels, clear_stays_inside_the_scissor_rectangle_while_the_test_is_on) {
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const RECT scissor{4, 2, 10, 8};
+  dev->SetScissorRect(&scissor);
+  dev->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+  const D3DRECT r{8, 6, 20, 20};  // a rectangle reaching past the scissor's corner
+  ASSERT_EQ(dev->Clear(1, &r, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+  dev->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+  const D3DRECT off{0, 20, 2, 22};  // the scissor no longer holds
+  ASSERT_EQ(dev->Clear(1, &off, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+  const auto px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 4, 2), 0xFFFFFFu);
+  EXPECT_EQ(rgb_at(px, 7, 5), 0xFFFFFFu);
+  EXPECT_EQ(rgb_at(px, 3, 2), 0u);
+  EXPECT_EQ(rgb_at(px, 10, 7), 0u);
+  EXPECT_EQ(rgb_at(px, 4, 8), 0u);
+  EXPECT_EQ(rgb_at(px, 9, 7), 0x0000FFu);
+  EXPECT_EQ(rgb_at(px, 12, 12), 0u);
+  EXPECT_EQ(rgb_at(px, 1, 21), 0x00FF00u);
+}
+
 // A 1-pixel-wide rectangle from x = 10 to 11 in D3D9's screen space covers
 // the pixel column 10 only (pixel centres on integer coordinates, top-left
 // fill rule), rows 5 and 6 for y from 5 to 7.

@@ -295,7 +295,7 @@ HRESULT device_impl::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::string leaks;
   int count = 0;
   for (resource_object* o : objects_) {
-    if (o->pool() != D3DPOOL_DEFAULT || o->public_refs() == 0) continue;
+    if (!o->blocks_reset() || o->public_refs() == 0) continue;
     if (count++ < 16) leaks += (leaks.empty() ? "" : ", ") + o->description();
   }
   for (const auto& [holder, name] : blockers_) {
@@ -385,16 +385,15 @@ HRESULT device_impl::SetTransform(D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m) {
     target = &state_.projection;
   else if (v >= D3DTS_TEXTURE0 && v <= D3DTS_TEXTURE7)
     target = &state_.texture_transform[v - D3DTS_TEXTURE0];
-  else if (v >= 256 && v < 260)
+  else if (v >= 256 && v < 512)
     target = &state_.world[v - 256];
-  else if (v >= 260 && v < 512)
-    return D3D_OK;  // palette entries beyond four: no indexed blending here
   else
     return D3DERR_INVALIDCALL;
   if (recording_) return D3D_OK;
   if (std::memcmp(target, m, sizeof *m) == 0) return D3D_OK;
   *target = *m;
-  state_.touch(group_transforms);
+  // Blending reaches the first four; the rest are kept for Get and blocks.
+  if (v < 260 || v >= 512) state_.touch(group_transforms);
   return D3D_OK;
 }
 
@@ -407,10 +406,8 @@ HRESULT device_impl::GetTransform(D3DTRANSFORMSTATETYPE t, D3DMATRIX* m) {
     *m = state_.projection;
   else if (v >= D3DTS_TEXTURE0 && v <= D3DTS_TEXTURE7)
     *m = state_.texture_transform[v - D3DTS_TEXTURE0];
-  else if (v >= 256 && v < 260)
+  else if (v >= 256 && v < 512)
     *m = state_.world[v - 256];
-  else if (v >= 260 && v < 512)
-    *m = identity_matrix();
   else
     return D3DERR_INVALIDCALL;
   return D3D_OK;
@@ -509,6 +506,10 @@ HRESULT device_impl::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT device_impl::SetClipPlane(DWORD index, const float* plane) {
   if (!plane || index >= D3D_MAX_CLIP_PLANES) return D3DERR_INVALIDCALL;
+  if (recording_) {
+    recording_->record_clip_plane(index, plane);
+    return D3D_OK;
+  }
   for (int i = 0; i < 4; ++i) state_.clip_planes[index][static_cast<std::size_t>(i)] = plane[i];
   return D3D_OK;
 }
@@ -816,12 +817,14 @@ HRESULT device_impl::GetVertexShaderConstantF(UINT start, float* data, UINT coun
   return get_constants(state_.vs_f, start, data, count, 4);
 }
 HRESULT device_impl::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
+  if (recording_) return recording_->record_vs_i(start, data, count);
   return set_constants(state_.vs_i, start, data, count, 4, state_, group_vs_constants, int_register_base);
 }
 HRESULT device_impl::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.vs_i, start, data, count, 4);
 }
 HRESULT device_impl::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  if (recording_) return recording_->record_vs_b(start, data, count);
   return set_constants(state_.vs_b, start, data, count, 1, state_, group_vs_constants, bool_register_base);
 }
 HRESULT device_impl::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
@@ -835,12 +838,14 @@ HRESULT device_impl::GetPixelShaderConstantF(UINT start, float* data, UINT count
   return get_constants(state_.ps_f, start, data, count, 4);
 }
 HRESULT device_impl::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
+  if (recording_) return recording_->record_ps_i(start, data, count);
   return set_constants(state_.ps_i, start, data, count, 4, state_, group_ps_constants, int_register_base);
 }
 HRESULT device_impl::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.ps_i, start, data, count, 4);
 }
 HRESULT device_impl::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  if (recording_) return recording_->record_ps_b(start, data, count);
   return set_constants(state_.ps_b, start, data, count, 1, state_, group_ps_constants, bool_register_base);
 }
 HRESULT device_impl::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
@@ -876,6 +881,10 @@ HRESULT device_impl::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffe
 
 HRESULT device_impl::SetStreamSourceFreq(UINT stream, UINT divider) {
   if (stream >= D3D_MAX_STREAMS) return D3DERR_INVALIDCALL;
+  if (recording_) {
+    recording_->record_stream_freq(stream, divider);
+    return D3D_OK;
+  }
   state_.streams[stream].divider = divider;
   state_.touch(group_vertex_input);
   return D3D_OK;

@@ -80,7 +80,7 @@ struct device_state {
   std::array<DWORD, D3DRS_STATE_COUNT> render{};
   std::array<std::array<DWORD, D3DTSS_STATE_COUNT>, D3D_MAX_TEXTURE_STAGES> stage{};
   std::array<std::array<DWORD, D3DSAMP_STATE_COUNT>, D3D_MAX_SAMPLERS> sampler{};
-  std::array<D3DMATRIX, 4> world{};
+  std::array<D3DMATRIX, 256> world{};  // D3DTS_WORLDMATRIX(0..255)
   D3DMATRIX view{};
   D3DMATRIX projection{};
   std::array<D3DMATRIX, D3D_MAX_TEXTURE_STAGES> texture_transform{};

@@ -15,6 +15,8 @@ class query_impl final : public IDirect3DQuery9, public resource_object {
   DWORD GetDataSize() override { return type_ == D3DQUERYTYPE_EVENT ? sizeof(BOOL) : sizeof(DWORD); }
   HRESULT Issue(DWORD flags) override;
   HRESULT GetData(void* data, DWORD size, DWORD flags) override;
+  // Queries are not resources of a pool: D3D9 keeps them across Reset.
+  bool blocks_reset() const override { return false; }
 
  private:
   D3DQUERYTYPE type_;

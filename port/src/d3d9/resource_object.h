@@ -30,6 +30,8 @@ class resource_object {
 
   ULONG public_refs() const { return refs_; }
   D3DPOOL pool() const { return pool_; }
+  // Whether a live reference makes Reset fail: default-pool objects do.
+  virtual bool blocks_reset() const { return pool_ == D3DPOOL_DEFAULT; }
   bool implicit() const { return implicit_; }
   const std::string& description() const { return description_; }
   device_impl* device() const { return device_; }

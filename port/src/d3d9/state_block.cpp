@@ -54,6 +54,7 @@ state_block_impl::state_block_impl(device_impl* device, DWORD type) : device_(de
   if (type == 0) return;  // recording
   device_->AddRef();
   holds_device_ = true;
+  device_->add_reset_blocker(this, "state block");
   const bool all = type == D3DSBT_ALL;
   const bool pixel = all || type == D3DSBT_PIXELSTATE;
   const bool vertex = all || type == D3DSBT_VERTEXSTATE;
@@ -78,10 +79,18 @@ state_block_impl::state_block_impl(device_impl* device, DWORD type) : device_(de
     declaration_ = std::pair<vertex_declaration_impl*, DWORD>{nullptr, 0};
     vertex_shader_ = nullptr;
     for (UINT i = 0; i < D3D_MAX_VERTEX_SHADER_CONSTANTS; ++i) vs_f_[i] = {};
+    for (UINT i = 0; i < 16; ++i) {
+      vs_i_[i] = {};
+      vs_b_[i] = FALSE;
+    }
   }
   if (pixel) {
     pixel_shader_ = nullptr;
     for (UINT i = 0; i < D3D_MAX_PIXEL_SHADER_CONSTANTS; ++i) ps_f_[i] = {};
+    for (UINT i = 0; i < 16; ++i) {
+      ps_i_[i] = {};
+      ps_b_[i] = FALSE;
+    }
   }
   if (all) {
     for (DWORD t : {DWORD{D3DTS_VIEW}, DWORD{D3DTS_PROJECTION}}) transforms_[t] = {};
@@ -91,7 +100,11 @@ state_block_impl::state_block_impl(device_impl* device, DWORD type) : device_(de
     scissor_ = RECT{};
     material_ = D3DMATERIAL9{};
     for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i) textures_[i] = nullptr;
-    for (UINT i = 0; i < D3D_MAX_STREAMS; ++i) streams_[i] = {};
+    for (UINT i = 0; i < D3D_MAX_STREAMS; ++i) {
+      streams_[i] = {};
+      frequencies_[i] = 1;
+    }
+    for (DWORD i = 0; i < D3D_MAX_CLIP_PLANES; ++i) clip_planes_[i] = {};
     indices_ = nullptr;
   }
   Capture();
@@ -99,13 +112,17 @@ state_block_impl::state_block_impl(device_impl* device, DWORD type) : device_(de
 
 state_block_impl::~state_block_impl() {
   release_objects();
-  if (holds_device_) device_->Release();
+  if (holds_device_) {
+    device_->remove_reset_blocker(this);
+    device_->Release();
+  }
 }
 
 void state_block_impl::hold_device() {
   if (holds_device_) return;
   device_->AddRef();
   holds_device_ = true;
+  device_->add_reset_blocker(this, "state block");
 }
 
 void state_block_impl::release_objects() {
@@ -162,8 +179,9 @@ HRESULT state_block_impl::Capture() {
     hold(st.buffer, s.streams[i].buffer);
     st.offset = s.streams[i].offset;
     st.stride = s.streams[i].stride;
-    st.divider = s.streams[i].divider;
   }
+  for (auto& [i, f] : frequencies_) f = s.streams[i].divider;
+  for (auto& [i, c] : clip_planes_) c = s.clip_planes[i];
   if (indices_) hold(*indices_, s.indices);
   if (declaration_) {
     hold(declaration_->first, s.declaration);
@@ -175,6 +193,12 @@ HRESULT state_block_impl::Capture() {
     for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = s.vs_f[i * 4 + static_cast<std::size_t>(k)];
   for (auto& [i, v] : ps_f_)
     for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = s.ps_f[i * 4 + static_cast<std::size_t>(k)];
+  for (auto& [i, v] : vs_i_)
+    for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = s.vs_i[i * 4 + static_cast<std::size_t>(k)];
+  for (auto& [i, v] : ps_i_)
+    for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = s.ps_i[i * 4 + static_cast<std::size_t>(k)];
+  for (auto& [i, v] : vs_b_) v = s.vs_b[i];
+  for (auto& [i, v] : ps_b_) v = s.ps_b[i];
   return D3D_OK;
 }
 
@@ -201,10 +225,9 @@ HRESULT state_block_impl::Apply() {
                         : static_cast<IDirect3DBaseTexture9*>(static_cast<texture_impl*>(t));
     d.SetTexture(i, iface);
   }
-  for (const auto& [i, st] : streams_) {
-    d.SetStreamSource(i, st.buffer, st.offset, st.stride);
-    d.SetStreamSourceFreq(i, st.divider);
-  }
+  for (const auto& [i, st] : streams_) d.SetStreamSource(i, st.buffer, st.offset, st.stride);
+  for (const auto& [i, f] : frequencies_) d.SetStreamSourceFreq(i, f);
+  for (const auto& [i, c] : clip_planes_) d.SetClipPlane(i, c.data());
   if (indices_) d.SetIndices(*indices_);
   if (declaration_) {
     if (declaration_->first)
@@ -216,6 +239,10 @@ HRESULT state_block_impl::Apply() {
   if (pixel_shader_) d.SetPixelShader(*pixel_shader_);
   for (const auto& [i, v] : vs_f_) d.SetVertexShaderConstantF(i, v.data(), 1);
   for (const auto& [i, v] : ps_f_) d.SetPixelShaderConstantF(i, v.data(), 1);
+  for (const auto& [i, v] : vs_i_) d.SetVertexShaderConstantI(i, v.data(), 1);
+  for (const auto& [i, v] : ps_i_) d.SetPixelShaderConstantI(i, v.data(), 1);
+  for (const auto& [i, v] : vs_b_) d.SetVertexShaderConstantB(i, &v, 1);
+  for (const auto& [i, v] : ps_b_) d.SetPixelShaderConstantB(i, &v, 1);
   return D3D_OK;
 }
 
@@ -267,6 +294,30 @@ void state_block_impl::record_pixel_shader(pixel_shader_impl* s) {
 HRESULT state_block_impl::record_vs_f(UINT start, const float* data, UINT count) {
   if (!data || start + count > D3D_MAX_VERTEX_SHADER_CONSTANTS) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < count; ++i) vs_f_[start + i] = {data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};
+  return D3D_OK;
+}
+void state_block_impl::record_stream_freq(UINT stream, UINT divider) { frequencies_[stream] = divider; }
+void state_block_impl::record_clip_plane(DWORD index, const float* plane) {
+  clip_planes_[index] = {plane[0], plane[1], plane[2], plane[3]};
+}
+HRESULT state_block_impl::record_vs_i(UINT start, const int* data, UINT count) {
+  if (!data || start + count > 16) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < count; ++i) vs_i_[start + i] = {data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};
+  return D3D_OK;
+}
+HRESULT state_block_impl::record_ps_i(UINT start, const int* data, UINT count) {
+  if (!data || start + count > 16) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < count; ++i) ps_i_[start + i] = {data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};
+  return D3D_OK;
+}
+HRESULT state_block_impl::record_vs_b(UINT start, const BOOL* data, UINT count) {
+  if (!data || start + count > 16) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < count; ++i) vs_b_[start + i] = data[i];
+  return D3D_OK;
+}
+HRESULT state_block_impl::record_ps_b(UINT start, const BOOL* data, UINT count) {
+  if (!data || start + count > 16) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < count; ++i) ps_b_[start + i] = data[i];
   return D3D_OK;
 }
 HRESULT state_block_impl::record_ps_f(UINT start, const float* data, UINT count) {

@@ -41,8 +41,14 @@ class state_block_impl final : public IDirect3DStateBlock9 {
   void record_declaration(vertex_declaration_impl* d, DWORD fvf);
   void record_vertex_shader(vertex_shader_impl* s);
   void record_pixel_shader(pixel_shader_impl* s);
+  void record_stream_freq(UINT stream, UINT divider);
+  void record_clip_plane(DWORD index, const float* plane);
   HRESULT record_vs_f(UINT start, const float* data, UINT count);
   HRESULT record_ps_f(UINT start, const float* data, UINT count);
+  HRESULT record_vs_i(UINT start, const int* data, UINT count);
+  HRESULT record_ps_i(UINT start, const int* data, UINT count);
+  HRESULT record_vs_b(UINT start, const BOOL* data, UINT count);
+  HRESULT record_ps_b(UINT start, const BOOL* data, UINT count);
   // Gives the block its owner's reference once recording ends.
   void hold_device();
 
@@ -71,6 +77,10 @@ class state_block_impl final : public IDirect3DStateBlock9 {
   std::optional<pixel_shader_impl*> pixel_shader_;
   std::map<UINT, std::array<float, 4>> vs_f_;
   std::map<UINT, std::array<float, 4>> ps_f_;
+  std::map<UINT, std::array<int, 4>> vs_i_, ps_i_;
+  std::map<UINT, BOOL> vs_b_, ps_b_;
+  std::map<UINT, UINT> frequencies_;
+  std::map<DWORD, std::array<float, 4>> clip_planes_;
 };
 
 }  // namespace port::d3d9

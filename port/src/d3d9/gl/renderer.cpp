@@ -585,11 +585,18 @@ void renderer::clear(device_state& s, DWORD count, const D3DRECT* rects, DWORD f
     glClearStencil(static_cast<GLint>(stencil & 0xff));
   }
   if (mask) {
-    // D3D clears the viewport (and the given rectangles inside it),
-    // whatever the write masks say.
+    // D3D clears the viewport (and the given rectangles inside it), and
+    // only inside the scissor rectangle while that test is on, whatever the
+    // write masks say.
     const D3DVIEWPORT9& v = s.viewport;
-    const LONG vx0 = static_cast<LONG>(v.X), vy0 = static_cast<LONG>(v.Y);
-    const LONG vx1 = vx0 + static_cast<LONG>(v.Width), vy1 = vy0 + static_cast<LONG>(v.Height);
+    LONG vx0 = static_cast<LONG>(v.X), vy0 = static_cast<LONG>(v.Y);
+    LONG vx1 = vx0 + static_cast<LONG>(v.Width), vy1 = vy0 + static_cast<LONG>(v.Height);
+    if (s.render[D3DRS_SCISSORTESTENABLE]) {
+      vx0 = std::max(vx0, s.scissor.left);
+      vy0 = std::max(vy0, s.scissor.top);
+      vx1 = std::min(vx1, s.scissor.right);
+      vy1 = std::min(vy1, s.scissor.bottom);
+    }
     auto clear_rect = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
       x0 = std::max(x0, vx0);
       y0 = std::max(y0, vy0);
