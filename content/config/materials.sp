@@ -255,14 +255,13 @@ surrounding.metal : _mesh {
 surrounding.floor : _mesh {
   cube_tex_env "sky"
   efx_const : _mesh/efx_const {
-    c_diffuse 0xFF303050
-    f_reflectivity 0.15
+    c_diffuse 0xFF161430
+    f_reflectivity 0.1
     i_blend_mode 0
     i_spec_enable 1
-    f_spec_power 16.0
-    c_spec_material 0xFF8090C0
-    c_rim_color 0x402080FF
-    f_rim_power 4.0
+    f_spec_power 48.0
+    c_spec_material 0x806070B0
+    c_rim_color 0x00000000
   }
 }
 

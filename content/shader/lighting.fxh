@@ -30,9 +30,9 @@ float lit = 1.0;
 int blend_mode = 0;
 
 float4 key_light_dir = {0.35, 0.85, -0.4, 0};
-float4 key_light_color = {1.0, 0.95, 0.86, 1};
-float4 sky_color = {0.30, 0.32, 0.55, 1};
-float4 ground_color = {0.06, 0.05, 0.14, 1};
+float4 key_light_color = {1.15, 1.08, 0.98, 1};
+float4 sky_color = {0.20, 0.20, 0.38, 1};
+float4 ground_color = {0.05, 0.04, 0.11, 1};
 
 sampler2D s_tex0 = sampler_state {
   Texture = <tex_0>;
