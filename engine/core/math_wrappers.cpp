@@ -6,7 +6,7 @@ namespace krel {
 
 D3DXMATRIX& matrix_identity(D3DXMATRIX& out) { return *D3DXMatrixIdentity(&out); }
 
-D3DXMATRIX& matrix_scaling(D3DXMATRIX& out, const D3DXVECTOR3& s) { return *D3DXMatrixScaling(&out, s.x, s.y, s.z); }
+D3DXMATRIX& matrix_scaling(D3DXMATRIX& out, const D3DXVECTOR3& s) { return scaling_matrix(out, s.x, s.y, s.z); }
 
 D3DXMATRIX& scaling_matrix(D3DXMATRIX& out, float x, float y, float z) { return *D3DXMatrixScaling(&out, x, y, z); }
 

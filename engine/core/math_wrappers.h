@@ -22,6 +22,8 @@ struct oriented_frame {
 };
 
 D3DXMATRIX& matrix_identity(D3DXMATRIX& out);
+// One scaling matrix under the two names its callers use: the scale as a
+// vector, or as three numbers.
 D3DXMATRIX& matrix_scaling(D3DXMATRIX& out, const D3DXVECTOR3& s);
 D3DXMATRIX& scaling_matrix(D3DXMATRIX& out, float x, float y, float z);
 D3DXMATRIX& translation_matrix(D3DXMATRIX& out, const D3DXVECTOR3& t);

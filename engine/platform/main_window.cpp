@@ -88,20 +88,20 @@ LRESULT main_window::handle_message(HWND h, UINT message, WPARAM wparam, LPARAM 
     case WM_SIZE:
       if (client && enabled) {
         if (!in_size_move && wparam != SIZE_MINIMIZED) send_resize(*this, h);
-        client->window_event(2, wparam, lparam);
+        client->window_event(window_event_kind::size, wparam, lparam);
         return 0;
       }
       break;
     case WM_ACTIVATE:
       if (client) {
-        int r = client->window_event(1, wparam, lparam);
+        int r = client->window_event(window_event_kind::activate, wparam, lparam);
         if (r != 0 && enabled) return 0;
       }
       break;
     case WM_SETCURSOR:
       if (enabled) {
         if (!client) return 0;
-        if (client->window_event(0, wparam, lparam) != 0) return 1;
+        if (client->window_event(window_event_kind::set_cursor, wparam, lparam) != 0) return 1;
       }
       break;
     case WM_KEYDOWN:

@@ -8,13 +8,16 @@
 
 namespace krel {
 
+// The window messages a client hears of beside resize.
+enum class window_event_kind { set_cursor = 0, activate = 1, size = 2 };
+
 // The pump's client: draws frames, learns size changes and a few window
-// events. kind: 0 WM_SETCURSOR, 1 WM_ACTIVATE, 2 WM_SIZE.
+// events.
 class window_client {
  public:
   virtual void frame() = 0;
   virtual void resize(int width, int height) = 0;
-  virtual int window_event(int kind, WPARAM wparam, LPARAM lparam) { return 0; }
+  virtual int window_event(window_event_kind kind, WPARAM wparam, LPARAM lparam) { return 0; }
   // True skips the frame (the device is lost).
   virtual bool idle() { return false; }
 

@@ -63,7 +63,9 @@ void update_frame_stats(time_stamp now, frame_stats& stats) {
   ++stats.frame_count;
   stats.summed_seconds += elapsed_seconds(stats.last_frame, now);
   const time_stamp window = now - stats.window_start;
-  if ((static_cast<std::uint64_t>(window) >> 32) >= 1) {
+  // Read unsigned, as time_to_seconds reads it: a clock that stepped back
+  // closes the window at once.
+  if (static_cast<std::uint64_t>(window) >= static_cast<std::uint64_t>(one_second)) {
     stats.frames_per_second = stats.frame_count / time_to_seconds(window);
     stats.seconds_per_frame = stats.summed_seconds / stats.frame_count;
     stats.window_start = now;
@@ -111,7 +113,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
 }
 
 application::~application() {
-  switch_screen(-1);
+  switch_screen(screen_kind::none);
   sync_.reset();
   materials_.reset();
   debug_font_.reset();
@@ -152,7 +154,7 @@ void application::frame() {
       return;
     }
     if (r != screen::stay) {
-      switch_screen(r);
+      switch_screen(requested_screen(r));
       saved_state& state = *options_->state;
       if (state.active_profile_index >= 0 && state.active_profile_index < static_cast<int>(state.profiles.size()))
         state.active_profile().level_page_difficulty = state.active_profile().difficulty;
@@ -210,7 +212,7 @@ void application::finish_preload() {
   now_ = hires_elapsed(origin_);
   debug_font_ = std::make_unique<dx_font>(device_, L"Arial", 12);
   // The particle effects ("effect/*.sp") are loaded here once particles exist.
-  switch_screen(options_->level_name.empty() ? 1 : 2);
+  switch_screen(options_->level_name.empty() ? screen_kind::menu : screen_kind::game);
   loading_finished = true;
 }
 
@@ -236,15 +238,15 @@ void application::draw_message(float dt) {
   message_ttl_ -= dt;
 }
 
-void application::switch_screen(int kind) {
+void application::switch_screen(screen_kind kind) {
   screen_.reset();
   saved_state& state = *options_->state;
-  if (kind == 1) {
+  if (kind == screen_kind::menu) {
     const int page = prepare_menu_switch(state, settings_);
-    if (maker_) screen_ = maker_(*this, 1, page, std::wstring());
-  } else if (kind == 2) {
+    if (maker_) screen_ = maker_(*this, kind, page, std::wstring());
+  } else if (kind == screen_kind::game) {
     const std::wstring level = prepare_game_switch(state, settings_, options_->level_name);
-    if (maker_) screen_ = maker_(*this, 2, menu_page_default, level);
+    if (maker_) screen_ = maker_(*this, kind, menu_page_default, level);
   }
   if (!screen_) return;
   const time_stamp now = hires_elapsed(origin_);
@@ -303,12 +305,12 @@ void application::choose_cursor_mode() {
   rebase_mouse_ = true;
 }
 
-int application::window_event(int kind, WPARAM wparam, LPARAM lparam) {
+int application::window_event(window_event_kind kind, WPARAM wparam, LPARAM lparam) {
   switch (kind) {
-    case 0:  // WM_SETCURSOR; the device draws no cursor of its own
+    case window_event_kind::set_cursor:  // the device draws no cursor of its own
       SetCursor(LoadCursorW(nullptr, IDC_ARROW));
       return 1;
-    case 1: {  // WM_ACTIVATE
+    case window_event_kind::activate: {
       KREL_LOG(log_debug(), "wndmsg_activate: w: " << static_cast<std::uint64_t>(wparam) << " l: "
                                                    << static_cast<std::int64_t>(lparam));
       const bool new_active = LOWORD(wparam) != WA_INACTIVE;

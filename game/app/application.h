@@ -40,11 +40,11 @@ void update_frame_stats(time_stamp now, frame_stats& stats);
 
 class application : public window_client, public mouse_listener, public key_listener, public message_hook {
  public:
-  // Builds the menu (kind 1, opening menu_page) or the game (kind 2, with
-  // the level name, empty for the profile's level). Set by the code of the
-  // screens; without one a switch leaves no screen.
-  using screen_maker =
-      std::function<std::unique_ptr<screen>(application& app, int kind, int menu_page, const std::wstring& level_name)>;
+  // Builds the menu (opening menu_page) or the game (with the level name,
+  // empty for the profile's level). Set by the code of the screens; without
+  // one a switch leaves no screen.
+  using screen_maker = std::function<std::unique_ptr<screen>(application& app, screen_kind kind, int menu_page,
+                                                             const std::wstring& level_name)>;
 
   // Nothing passed in is owned. mouse may be null (no DirectInput mouse):
   // then no mouse input reaches the screens.
@@ -56,7 +56,7 @@ class application : public window_client, public mouse_listener, public key_list
 
   void frame() override;
   void resize(int width, int height) override;
-  int window_event(int kind, WPARAM wparam, LPARAM lparam) override;
+  int window_event(window_event_kind kind, WPARAM wparam, LPARAM lparam) override;
   bool idle() override;
 
   void move(int, int) override {}
@@ -64,8 +64,7 @@ class application : public window_client, public mouse_listener, public key_list
   void key(int virtual_key, LPARAM lparam, bool down) override;
   LRESULT message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
-  // 1 menu, 2 game; anything else only removes the current screen.
-  void switch_screen(int kind);
+  void switch_screen(screen_kind kind);
   void finish_preload();
   void process_mouse_input(const std::vector<mouse_event>& events);
 

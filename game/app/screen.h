@@ -10,6 +10,9 @@
 
 namespace krel {
 
+// What application::switch_screen makes; none only removes the current one.
+enum class screen_kind { none = -1, menu = 1, game = 2 };
+
 class screen {
  public:
   enum update_result { stay = 0, quit = -1, to_menu = 1, to_game = 2 };
@@ -31,5 +34,12 @@ class screen {
   virtual void on_char(int code) = 0;
   virtual void on_key(int virtual_key, bool down) = 0;
 };
+
+// The screen an update result other than stay and quit asks for.
+inline screen_kind requested_screen(int update_result) {
+  if (update_result == screen::to_menu) return screen_kind::menu;
+  if (update_result == screen::to_game) return screen_kind::game;
+  return screen_kind::none;
+}
 
 }  // namespace krel

@@ -91,14 +91,14 @@ class application_test : public ::testing::Test {
     mouse = std::make_unique<dinput_mouse>(&mouse_device, 16, false);
     app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
     // Menus come as "menu", games as "game"; each scripted in turn.
-    app->set_screen_maker([this](application&, int kind, int page, const std::wstring& level) {
+    app->set_screen_maker([this](application&, screen_kind kind, int page, const std::wstring& level) {
       made.push_back({kind, page, level});
       std::vector<int> results;
       if (!scripts.empty()) {
         results = scripts.front();
         scripts.erase(scripts.begin());
       }
-      return std::make_unique<fake_screen>(kind == 1 ? "menu" : "game", log, results);
+      return std::make_unique<fake_screen>(kind == screen_kind::menu ? "menu" : "game", log, results);
     });
   }
   void TearDown() override {
@@ -106,7 +106,8 @@ class application_test : public ::testing::Test {
     std::filesystem::remove_all(folder);
   }
   struct made_screen {
-    int kind, page;
+    screen_kind kind;
+    int page;
     std::wstring level;
   };
 
@@ -129,7 +130,7 @@ TEST_F(application_test, the_first_frame_after_an_empty_preload_list_makes_the_m
   app->frame();
   EXPECT_FALSE(app->preloading());
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].kind, 1);
+  EXPECT_EQ(made[0].kind, screen_kind::menu);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"menu enter", "menu update 0"}));
   EXPECT_FALSE(std::filesystem::exists(folder / "config.stream"));  // the first switch saves nothing
   app->frame();
@@ -140,7 +141,7 @@ TEST_F(application_test, level_name_starts_with_the_game) {
   options.level_name = L"test_level";
   app->frame();
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].kind, 2);
+  EXPECT_EQ(made[0].kind, screen_kind::game);
   EXPECT_EQ(made[0].level, L"test_level");
   EXPECT_EQ(options.state->profiles.size(), 1u);  // made for the run
 }
@@ -166,7 +167,7 @@ TEST_F(application_test, a_switched_to_screen_never_sees_the_old_screens_events)
 TEST_F(application_test, quitting_renders_nothing_and_switching_while_inactive_pauses_the_new_screen) {
   scripts = {{0, 1}, {0, 0, -1}};
   app->frame();
-  app->window_event(1, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  app->window_event(window_event_kind::activate, MAKEWPARAM(WA_INACTIVE, 0), 0);
   log.calls.clear();
   app->frame();  // the menu asks for the menu again
   EXPECT_EQ(log.calls, (std::vector<std::string>{"menu update 0", "menu deleted", "menu enter", "menu update 0",
@@ -198,12 +199,12 @@ TEST_F(application_test, keys_reach_the_screen_and_the_key_table_forgets_them_on
   app->key(VK_CONTROL, 0, true);
   EXPECT_EQ(app->key_state()[VK_SHIFT], 0x80);
   log.calls.clear();
-  app->window_event(1, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  app->window_event(window_event_kind::activate, MAKEWPARAM(WA_INACTIVE, 0), 0);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"menu notify 0", "menu notify 2"}));
   EXPECT_EQ(app->key_state()[VK_SHIFT], 0);
   EXPECT_EQ(app->key_state()[VK_CONTROL], 0);
   EXPECT_FALSE(app->active());
-  app->window_event(1, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  app->window_event(window_event_kind::activate, MAKEWPARAM(WA_ACTIVE, 0), 0);
   EXPECT_TRUE(app->active());
   EXPECT_EQ(log.calls.back(), "menu notify 1");
 }

@@ -81,7 +81,7 @@ class application_window_test : public ::testing::Test {
     options.state = std::make_unique<saved_state>();
     options.state->fullscreen = false;
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
-    app->set_screen_maker([this](application&, int, int, const std::wstring&) {
+    app->set_screen_maker([this](application&, screen_kind, int, const std::wstring&) {
       auto s = std::make_unique<probe_screen>(dx.get(), &centre);
       current = s.get();
       return s;
@@ -234,7 +234,7 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   window.hook = nullptr;
   app.reset();
   app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
-  app->set_screen_maker([this](application&, int, int, const std::wstring&) {
+  app->set_screen_maker([this](application&, screen_kind, int, const std::wstring&) {
     auto s = std::make_unique<probe_screen>(dx.get(), &centre);
     current = s.get();
     return s;

@@ -24,8 +24,8 @@ struct fake_client : krel::window_client {
     if (frames == quit_after) PostMessageW(window, WM_CLOSE, 0, 0);
   }
   void resize(int w, int h) override { log->push_back("resize " + std::to_string(w) + " " + std::to_string(h)); }
-  int window_event(int kind, WPARAM, LPARAM) override {
-    log->push_back("event " + std::to_string(kind));
+  int window_event(krel::window_event_kind kind, WPARAM, LPARAM) override {
+    log->push_back("event " + std::to_string(static_cast<int>(kind)));
     return event_result;
   }
   bool idle() override { return false; }
