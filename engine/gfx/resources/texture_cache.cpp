@@ -26,6 +26,8 @@ void texture_cache<T>::device_lost() {
 
 template <class T>
 void texture_cache<T>::device_reset() {
+  // Without a loader nothing was ever loaded, so nothing comes back.
+  if (this->loader_ == nullptr) return;
   for (auto& entry : this->entries_) {
     this->release(entry.second);
     T* texture = this->loader_->load(entry.first.name, entry.first.flags);
