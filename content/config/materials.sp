@@ -166,6 +166,34 @@ brick.metal : _mesh {
   }
 }
 
+brick.cracked_stone : _mesh {
+  efx_const : _mesh/efx_const {
+    c_diffuse 0xFFC0B0B8
+    i_spec_enable 0
+    c_rim_color 0x70FFA040
+    f_rim_power 3.0
+  }
+}
+
+brick.armoured : _mesh {
+  cube_tex_env "sky"
+  efx_const : _mesh/efx_const {
+    c_diffuse 0xFF9890A0
+    f_reflectivity 0.35
+    c_rim_color 0xA0FF8030
+    f_rim_power 2.5
+  }
+}
+
+brick.pulsar : _skin {
+  efx_const : _skin/efx_const {
+    c_diffuse 0xFFFFFFFF
+    c_rim_color 0xD0FFA040
+    f_rim_power 2.0
+    c_emissive 0x50FF8020
+  }
+}
+
 brick.spinner : _mesh {
   efx_const : _mesh/efx_const {
     c_diffuse 0xFFFF70D0

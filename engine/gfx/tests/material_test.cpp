@@ -217,8 +217,10 @@ TEST_F(material_test, names_without_a_material_get_the_default_and_bad_sections_
   EXPECT_TRUE(logs.has("error", "Effect is not specified in material description"));
   EXPECT_TRUE(logs.has("warning", "mmgr.parse_config: Invalid config of 'no_effect' material, skipping"));
   EXPECT_FALSE(logs.has("warning", "'_base'"));
-  // Without a shader/__error.fx the default draws with err_effect.
-  EXPECT_TRUE(logs.has("error", "Returning err_effect"));
+  // The shipped shader/__error.fx compiles, so the default does not fall
+  // further back to err_effect.
+  EXPECT_NE(fallback->effect.get(), nullptr);
+  EXPECT_FALSE(logs.has("error", "Returning err_effect"));
 }
 
 TEST_F(material_test, applying_nothing_logs_and_sets_nothing) {
@@ -237,7 +239,7 @@ TEST_F(material_test, a_red_material_draws_red_and_a_textured_one_its_texture) {
   )"));
   const krel::material* flat = materials->get(L"red_flat");
   ASSERT_NE(flat, materials->get(L"__default"));
-  ASSERT_EQ(logs.find("error", "Returning err_effect").size(), 1u) << "only __error falls back";
+  ASSERT_FALSE(logs.has("error", "Returning err_effect")) << "the mesh effect did not compile";
 
   draw_facing_quad(flat);
   EXPECT_EQ(pixel(size / 2, size / 2), 0xFF0000u);
@@ -280,14 +282,19 @@ TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_texture
     krel::mmgr materials(krel::material_caches{&textures, &cubes, &effects});
     materials.parse_config(parse_text(text));
     const bool skinned_effect = std::filesystem::exists(run + "/shader/skin_mesh.fx");
-    for (const wchar_t* name : {L"ball.shadow", L"ball.gloss", L"ball.chrome", L"skin.skin_tex0",
-                                L"skin.bonus_carrier", L"surrounding.shadow", L"surrounding.alpha",
-                                L"surrounding.add"}) {
+    // The names the game's code and configuration use; levels add their own.
+    for (const wchar_t* name :
+         {L"ball.shadow", L"ball.gloss", L"ball.chrome", L"skin.skin_tex0", L"skin.bonus_carrier",
+          L"surrounding.shadow", L"surrounding.alpha", L"surrounding.add", L"brick.glass", L"brick.crystal",
+          L"brick.stone", L"brick.cracked_stone", L"brick.metal", L"brick.armoured", L"brick.spinner",
+          L"brick.pulsar"}) {
       const krel::material* m = materials.get(name);
       ASSERT_NE(m, materials.get(L"__default")) << krel::to_narrow(name);
       if (m->effect.key().name == L"mesh" || skinned_effect)
         EXPECT_NE(m->effect.get(), effect_files.err_effect()) << krel::to_narrow(name);
     }
+    // An unknown name draws with the shipped error look, not err_effect.
+    EXPECT_NE(materials.get(L"no.such.material")->effect.get(), effect_files.err_effect());
     EXPECT_FALSE(logs.has("resource", "err_texture"));
     EXPECT_FALSE(logs.has("warning", "Invalid config"));
   }
