@@ -1,0 +1,203 @@
+// A scene as the game shows it: the four bitmap fonts from the run folder
+// (glyph pages, atlases and font files made by the font tool) drawn through
+// the quad batch over a lit mesh, written to font_scene.png to be looked at.
+#include <gtest/gtest.h>
+#include <physfs.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/props/props_loader.h"
+#include "engine/core/text_convert.h"
+#include "engine/core/vfs/file_openers.h"
+#include "engine/gfx/atlas/atlas.h"
+#include "engine/gfx/cameras/look_at_camera.h"
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/effects/effect_pass_scope.h"
+#include "engine/gfx/fonts/font.h"
+#include "engine/gfx/materials/mmgr.h"
+#include "engine/gfx/quads/quad_batch.h"
+#include "engine/gfx/resources/resource_set.h"
+#include "engine/core/testing/log_capture.h"
+#include "port/d3dx9.h"
+#include "port/win32.h"
+
+namespace {
+
+constexpr int screen_w = 1024, screen_h = 768;
+
+class font_scene_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PHYSFS_isInit()) {
+      ASSERT_NE(PHYSFS_init(nullptr), 0);
+    }
+    ASSERT_NE(PHYSFS_mount(KREL_RUN_DIR, nullptr, 1), 0);
+    saved_openers = krel::file_openers();
+    krel::file_openers().clear();
+    krel::register_default_opener();
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!direct3d) GTEST_SKIP() << "no display";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"font-scene-test";
+    atom = RegisterClassExW(&wc);
+    hwnd = CreateWindowExW(0, L"font-scene-test", L"font scene", WS_CAPTION, 0, 0, screen_w, screen_h, nullptr,
+                           nullptr, nullptr, nullptr);
+    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
+    pp.BackBufferWidth = screen_w;
+    pp.BackBufferHeight = screen_h;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.hDeviceWindow = hwnd;
+    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+              D3D_OK);
+    dx = std::make_unique<krel::dx9_device>(device, &factory);
+    krel::resource_folders folders;
+    folders.shader = krel::to_wide(KREL_RUN_DIR "/shader/");
+    folders.mesh = L"data/mesh/";
+    folders.texture = L"data/texture/";
+    folders.cube_texture = L"data/cube_texture/";
+    folders.sound = L"data/sound/";
+    folders.music = L"data/sound/music/";
+    folders.skin_mesh = L"data/skin_mesh/";
+    resources = std::make_unique<krel::resource_set>(dx.get(), nullptr, L"", folders);
+  }
+  void TearDown() override {
+    resources.reset();
+    dx.reset();
+    if (device) device->Release();
+    if (direct3d) direct3d->Release();
+    if (hwnd) DestroyWindow(hwnd);
+    if (atom) UnregisterClassW(L"font-scene-test", nullptr);
+    krel::file_openers() = saved_openers;
+    PHYSFS_unmount(KREL_RUN_DIR);
+  }
+
+  // The GUI's glyph layout at the font's own resolution scaled to the screen.
+  static void draw_line(krel::quad_batch& batch, const krel::font& f, int x, int y, const std::wstring& text,
+                        D3DCOLOR colour) {
+    const int cw = f.creation_resolution[0], ch = f.creation_resolution[1];
+    int pen = x;
+    std::uint16_t previous = 0;
+    for (wchar_t c : text) {
+      const auto code = static_cast<std::uint16_t>(c);
+      const krel::glyph& g = f.find_glyph(code);
+      const int k = f.kerning(previous, code);
+      batch.add_rect({pen + (g.pen_x + k) * screen_w / cw, y + g.pen_y * screen_h / ch, g.width * screen_w / cw,
+                      g.height * screen_h / ch},
+                     g.texture, {g.u0, g.v0, g.u1, g.v1}, colour);
+      pen += (g.advance + k) * screen_w / cw;
+      previous = code;
+    }
+  }
+
+  log_capture logs;
+  std::vector<krel::file_opener> saved_openers;
+  IDirect3D9* direct3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  ATOM atom = 0;
+  HWND hwnd = nullptr;
+  krel::dx9_device_factory factory;
+  std::unique_ptr<krel::dx9_device> dx;
+  std::unique_ptr<krel::resource_set> resources;
+};
+
+TEST_F(font_scene_test, four_fonts_over_a_lit_mesh) {
+  struct font_line {
+    const wchar_t* font_file;
+    const wchar_t* atlas_file;
+    std::wstring text;
+    int y;
+    D3DCOLOR colour;
+  };
+  const font_line lines[] = {
+      {L"config/font/geekabyte2.sp", L"data/atlas/geekabyte2.tai", L"ZENTAVIK  Level 07  Score 012345", 40,
+       0xFF5FF0FFu},
+      {L"config/font/armorpiercing2.sp", L"data/atlas/armorpiercing2.tai", L"LEVEL COMPLETE!  x3", 110, 0xFFFFC04Au},
+      {L"config/font/centurygothic.sp", L"data/atlas/centurygothic.tai",
+       L"Options - Music volume, Sound. \u041F\u0440\u043E\u0444\u0438\u043B\u044C: \u0401\u0436\u0438\u043A",
+       600, 0xFFFFFFFFu},
+      {L"config/font/ingame_font_desc.sp", L"data/atlas/cgui_ingame.tai", L"Balls 3   Time 01:42   AV To Wa", 660,
+       0xFFFFF0D0u},
+  };
+  std::vector<std::unique_ptr<krel::font>> fonts;
+  for (const font_line& l : lines) {
+    krel::atlas images;
+    ASSERT_TRUE(krel::load_atlas(l.atlas_file, images)) << krel::to_narrow(l.atlas_file);
+    fonts.push_back(krel::font_load(l.font_file, *resources->textures, &images));
+    for (wchar_t c : l.text) EXPECT_NE(&fonts.back()->find_glyph(static_cast<std::uint16_t>(c)), &fonts.back()->fallback);
+  }
+
+  krel::mmgr materials(krel::material_caches{resources->textures.get(), resources->cube_textures.get(),
+                                             resources->effects.get()});
+  krel::props::props_composite config;
+  const std::string text = "chrome { effect \"mesh\" efx_const { diffuse (0.55, 0.75, 0.95, 1) rim_color (0.2, 0.9, 1.0, 0.9) } }\n";
+  std::wstring errors;
+  ASSERT_TRUE(krel::props::append_from_range(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                             reinterpret_cast<const std::uint8_t*>(text.data() + text.size()), config,
+                                             errors, L"scene.sp"));
+  materials.parse_config(config);
+  const krel::material* chrome = materials.get(L"chrome");
+  const krel::mesh_handle ball = resources->static_meshes->get(L"ball");
+  const krel::effect_handle igui = resources->effects->get(L"igui");
+  krel::quad_batch batch(dx.get(), igui);
+
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0C0A24u, 1.0f, 0);
+  device->BeginScene();
+  krel::look_at_camera cam;
+  cam.init(0.1f, 50, static_cast<float>(screen_w) / screen_h, D3DX_PI / 4);
+  cam.eye = D3DXVECTOR3(0, 0.6f, -4.2f);
+  krel::camera_matrices cm;
+  cam.matrices(cm);
+  materials.apply(chrome);
+  ID3DXEffect* e = chrome->effect.get();
+  D3DXMATRIX world;
+  D3DXMatrixScaling(&world, 1.3f, 1.3f, 1.3f);
+  e->SetMatrix("matrix_world", &world);
+  e->SetMatrix("matrix_view", &cm.view);
+  e->SetMatrix("matrix_projection", &cm.projection);
+  for (krel::effect_pass_scope pass(chrome->effect); pass.pass_index < pass.pass_count; pass.next())
+    ball->DrawSubset(0);
+
+  batch.begin();
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    // A soft shadow first, as the GUI draws its text.
+    draw_line(batch, *fonts[i], 41, lines[i].y + 1, lines[i].text, 0xA0000000u);
+    draw_line(batch, *fonts[i], 40, lines[i].y, lines[i].text, lines[i].colour);
+  }
+  batch.end();
+  device->EndScene();
+
+  IDirect3DSurface9* bb = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+  EXPECT_EQ(D3DXSaveSurfaceToFileW(L"font_scene.png", D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
+  // Each line leaves ink where it was drawn; the ball is lit in the middle.
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const auto at = [&](int x, int y) {
+    D3DCOLOR c;
+    std::memcpy(&c, static_cast<const char*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+    return c & 0xFFFFFFu;
+  };
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    int lit = 0;
+    const int line = fonts[i]->height * screen_h / 768;
+    for (int y = lines[i].y; y < lines[i].y + line; ++y)
+      for (int x = 40; x < 400; ++x) lit += at(x, y) != 0x0C0A24u;
+    EXPECT_GT(lit, 200) << "line " << i;
+  }
+  const D3DCOLOR centre = at(screen_w / 2, screen_h / 2 - 20);
+  EXPECT_GT((centre >> 8) & 0xFF, 0x40u) << std::hex << centre;
+  bb->UnlockRect();
+  bb->Release();
+}
+
+}  // namespace
