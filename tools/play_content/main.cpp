@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   }
   using namespace play_content;
   const std::string d = argv[1];
-  bool ok = content_gen::write_file(d + "/mesh/ball/ball.x", content_gen::x_text(ball_mesh(), "ball"));
+  bool ok = content_gen::write_file(d + "/mesh/ball/ball.x", content_gen::x_text(ball_mesh(), "ball")) &&
+            content_gen::write_file(d + "/mesh/misc/identity_plane.x", content_gen::x_text(identity_plane(), "plane"));
   for (const named_mesh& m : brick_meshes())
     ok = ok && content_gen::write_file(d + "/mesh/" + m.name + ".x", content_gen::x_text(m.m, "brick"));
   for (const named_image& i : play_textures(128))

@@ -140,6 +140,19 @@ std::vector<named_mesh> brick_meshes() {
   };
 }
 
+mesh identity_plane() {
+  mesh m;
+  for (int k = 0; k < 4; ++k) {
+    const float x = (k == 1 || k == 2) ? 0.5f : -0.5f, z = k >= 2 ? 0.5f : -0.5f;
+    m.positions.push_back({x, 0.0f, z});
+    m.normals.push_back({0.0f, 1.0f, 0.0f});
+    m.uvs.push_back({x + 0.5f, 0.5f - z});
+  }
+  m.triangles = {{0, 1, 2}, {0, 2, 3}};
+  orient_outward(m);
+  return m;
+}
+
 mesh ball_mesh() { return content_gen::sphere_mesh(0.5f, 24, 16); }
 
 }  // namespace play_content

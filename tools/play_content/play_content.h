@@ -27,6 +27,8 @@ mesh bevelled_prism(const std::vector<std::array<float, 2>>& outline, float h, f
 
 std::vector<named_mesh> brick_meshes();
 mesh ball_mesh();
+// A unit square on the ground plane facing up: shadows and highlights.
+mesh identity_plane();
 std::vector<named_image> play_textures(int size);
 
 }  // namespace play_content

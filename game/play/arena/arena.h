@@ -20,7 +20,7 @@
 
 namespace krel {
 class dx9_device;
-class material;
+struct material;
 class mmgr;
 class particle_manager;
 }  // namespace krel

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/gfx/particles/particle_manager.h"
+#include "game/play/draw/draw_with_effect.h"
 
 namespace krel::play {
 
@@ -86,6 +87,40 @@ void ball::start_lost_effect(time_stamp now) {
 void ball::set_size_level(int level) {
   size_level = std::clamp(level, 0, 2);
   radius = ball_base_radius * ball_radius_factor[size_level];
+}
+
+void ball::draw(const camera_matrices& camera) const {
+  if (type->ball_material == nullptr || type->mesh.get() == nullptr) return;
+  const float d = 2.0f * radius;
+  D3DXMATRIX s, r, t;
+  D3DXMatrixScaling(&s, d, d, d);
+  D3DXMatrixRotationQuaternion(&r, &orientation);
+  D3DXMatrixTranslation(&t, position.x, radius, position.y);
+  const texture_handle& tex = acid && explosive ? type->acid_explosive
+                              : acid            ? type->acid
+                              : explosive       ? type->explosive
+                                                : type->plain;
+  draw_with_effect(camera, s * r * t, type->ball_material, type->mesh.get(), tex.get());
+}
+
+void ball::draw_shadow(const camera_matrices& camera) const {
+  if (type->shadow_material == nullptr) return;
+  const float d = 3.0f * radius;
+  D3DXMATRIX s, t;
+  D3DXMatrixScaling(&s, d, d, d);
+  D3DXMatrixTranslation(&t, position.x, 0.0f, position.y);
+  draw_with_effect(camera, s * t, type->shadow_material, type->shadow_mesh.get());
+}
+
+void ball::draw_gloss(const camera_matrices& camera) const {
+  if (type->gloss_mesh.get() == nullptr) return;
+  D3DXMATRIX turn, place;
+  D3DXMatrixRotationX(&turn, -1.5707964f);
+  D3DXMatrixScaling(&place, 0.5f, 0.5f, 0.5f);
+  place._41 = position.x;
+  place._42 = radius;
+  place._43 = position.y;
+  draw_with_effect(camera, turn * camera_rotation(camera) * place, type->gloss_material, type->gloss_mesh.get());
 }
 
 void ball::update_visuals(time_stamp now) {

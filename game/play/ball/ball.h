@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/particles/particle_handle.h"
 #include "game/play/ball/ball_type.h"
 #include "game/play/collision/oriented_box.h"
@@ -35,6 +36,11 @@ class ball {
   // display and moves its effects along.
   void update_visuals(time_stamp now);
   void set_size_level(int level);
+  // Resting on the floor, its texture by its powers.
+  void draw(const camera_matrices& camera) const;
+  void draw_shadow(const camera_matrices& camera) const;
+  // A camera-facing highlight in front of the ball.
+  void draw_gloss(const camera_matrices& camera) const;
 
   vec2 position;
   float radius = ball_base_radius;

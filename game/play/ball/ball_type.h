@@ -6,7 +6,7 @@
 #include "engine/gfx/resources/resource_set.h"
 
 namespace krel {
-class material;
+struct material;
 }
 
 namespace krel::play {

@@ -7,6 +7,7 @@
 #include "engine/gfx/loaders/skin_mesh_entry.h"
 #include "engine/gfx/skin/skin_mesh.h"
 #include "game/play/ball/ball.h"
+#include "game/play/draw/draw_with_effect.h"
 
 namespace krel::play {
 
@@ -95,6 +96,33 @@ D3DXMATRIX bat::world_matrix() const {
   D3DXMATRIX m;
   D3DXMatrixTranslation(&m, c.x, c.y + 0.2f, c.z - 0.2f);
   return m;
+}
+
+namespace {
+
+bool has_bone(const std::vector<D3DXMATRIX>& palette, int bone) {
+  return bone >= 0 && static_cast<std::size_t>(bone) < palette.size();
+}
+
+}  // namespace
+
+D3DXMATRIX bat::power_up_matrix() const {
+  if (!has_bone(palette, power_up_bone)) return world_matrix();
+  return palette[power_up_bone] * world_matrix();
+}
+
+void bat::draw_shadow(const camera_matrices& camera) const {
+  const D3DXVECTOR3 c = centre();
+  // A missing bone is never read: its shadow stays under the bat centre.
+  const float bat_z = has_bone(palette, bat_bone) ? palette[bat_bone]._43 : 0.0f;
+  const float power_z = has_bone(palette, power_up_bone) ? palette[power_up_bone]._43 : 0.0f;
+  D3DXMATRIX s, t;
+  D3DXMatrixScaling(&s, 5.0f, 1.0f, 2.2f);
+  D3DXMatrixTranslation(&t, c.x, 0.3f, c.z + bat_z);
+  draw_with_effect(camera, s * t, model.shadow_material, model.shadow_mesh.get());
+  D3DXMatrixScaling(&s, 3.0f, 1.0f, 3.0f);
+  D3DXMatrixTranslation(&t, c.x, 0.3f, c.z + power_z);
+  draw_with_effect(camera, s * t, model.shadow_material, model.shadow_mesh.get());
 }
 
 void bat::play_animation(int clip_index, bool looping) {

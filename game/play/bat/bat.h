@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/play/collision/oriented_box.h"
 #include "port/d3dx9math.h"
 
 namespace krel {
-class material;
+struct material;
 }
 
 namespace krel::play {
@@ -57,6 +58,9 @@ class bat {
   void reset();
   void change_width_level(int step);
   D3DXMATRIX world_matrix() const;
+  // The "powerUp" bone's matrix x world_matrix(), or world_matrix() alone.
+  D3DXMATRIX power_up_matrix() const;
+  void draw_shadow(const camera_matrices& camera) const;
   void play_animation(int clip_index, bool looping);
   void update(time_stamp now);
   bool magnet() const { return (flags & bat_magnet_bit) != 0; }

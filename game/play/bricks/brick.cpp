@@ -7,6 +7,7 @@
 #include "engine/gfx/particles/particle_manager.h"
 #include "engine/gfx/skin/skin_mesh.h"
 #include "game/play/common/sound_slots.h"
+#include "game/play/draw/draw_with_effect.h"
 
 namespace krel::play {
 
@@ -108,6 +109,35 @@ void brick::set_material_params() const {
   const D3DXVECTOR4 c{cls->specular_material[0], cls->specular_material[1], cls->specular_material[2],
                       cls->specular_material[3]};
   e->SetVector("spec_material", &c);
+}
+
+void brick::draw(const render_context&) { set_material_params(); }
+
+void brick::draw_second_pass(const render_context&) {}
+
+void static_brick::draw(const render_context& context) {
+  set_material_params();
+  if (static_mesh.get() == nullptr || context.camera == nullptr) return;
+  draw_with_effect(*context.camera, spin * world_, brick_material, static_mesh.get(), texture.get());
+}
+
+void static_brick::draw_second_pass(const render_context&) {
+  if (static_mesh.get() == nullptr || brick_material == nullptr) return;
+  ID3DXEffect* e = brick_material->effect.get();
+  if (e == nullptr) return;
+  material::apply(*brick_material, brick_material->effect);
+  set_material_params();
+  const D3DXMATRIX w = spin * world_;
+  e->SetMatrix("matrix_world", &w);
+  e->SetTexture("tex_0", texture.get());
+  e->CommitChanges();
+  static_mesh->DrawSubset(0);
+}
+
+void animated_brick::draw(const render_context& context) {
+  set_material_params();
+  if (skinned_mesh.get() == nullptr || brick_material == nullptr || context.camera == nullptr) return;
+  skin_mesh::draw(*context.camera, context.device, spin * world_, brick_material->effect, pose, skinned_mesh, texture);
 }
 
 void animated_brick::update(time_stamp now) {

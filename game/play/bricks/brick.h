@@ -13,13 +13,14 @@
 #include "port/d3dx9math.h"
 
 namespace krel {
-class material;
+struct material;
 class particle_manager;
 }  // namespace krel
 
 namespace krel::play {
 
 class sound_slots;
+struct render_context;
 
 // A brick's box in its own frame.
 struct brick_box {
@@ -62,6 +63,11 @@ class brick : public brick_placement {
   brick& operator=(const brick&) = delete;
 
   virtual void update(time_stamp now);
+  // Only the class's material settings; the kinds draw their meshes.
+  virtual void draw(const render_context& context);
+  // Inside a pass of the caller's effect: the opaque and transparent brick
+  // passes draw static bricks this way.
+  virtual void draw_second_pass(const render_context& context);
   // Destroys the brick: starts its destruction effect and sound and lowers
   // the standing count of the items covering it.
   void hit(time_stamp now);
@@ -117,6 +123,8 @@ class brick : public brick_placement {
 class static_brick : public brick {
  public:
   using brick::brick;
+  void draw(const render_context& context) override;
+  void draw_second_pass(const render_context& context) override;
 };
 
 // A brick with a skinned mesh posed every update.
@@ -124,6 +132,7 @@ class animated_brick : public brick {
  public:
   using brick::brick;
   void update(time_stamp now) override;
+  void draw(const render_context& context) override;
 
   // The bone palette of the skinned mesh at the last update.
   std::vector<D3DXMATRIX> pose;

@@ -52,6 +52,19 @@ TEST(play_content, brick_meshes_load_closed_and_stand_on_the_floor) {
   }
 }
 
+TEST(play_content, the_plane_faces_up) {
+  const mesh p = identity_plane();
+  const std::string text = content_gen::x_text(p, "plane");
+  std::string err;
+  EXPECT_TRUE(port::d3dx::check_x_file(text.data(), text.size(), &err)) << err;
+  for (const auto& t : p.triangles) {
+    const auto &a = p.positions[t[0]], &b = p.positions[t[1]], &c = p.positions[t[2]];
+    // Counter-clockwise seen from above (+y), as the other meshes are wound.
+    const float ny = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
+    EXPECT_GT(ny, 0.0f);
+  }
+}
+
 TEST(play_content, the_ball_is_a_sphere_of_diameter_one) {
   const mesh b = ball_mesh();
   const std::string text = content_gen::x_text(b, "ball");

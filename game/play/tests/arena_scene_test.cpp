@@ -1,0 +1,213 @@
+// An arena drawn on a real device: rows of bricks of every class look, balls
+// (plain, explosive, acid) with their shadows and highlights, and the bat,
+// seen from behind the bat as the game camera sees the field. With
+// ZENTAVIK_PLAY_SHOTS set to a folder the frame is also saved there as a PNG
+// to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/props/props_loader.h"
+#include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
+#include "engine/core/text_convert.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/loaders/skin_mesh_entry.h"
+#include "engine/gfx/materials/mmgr.h"
+#include "engine/gfx/resources/resource_set.h"
+#include "engine/gfx/skin/skin_mesh.h"
+#include "engine/gfx/tests/open_real_device.h"
+#include "game/play/arena/arena.h"
+#include "game/play/draw/draw_with_effect.h"
+#include "play_fixture.h"
+#include "port/d3dx9.h"
+
+namespace krel::play {
+namespace {
+
+using testing::seconds;
+
+constexpr int k_width = 640, k_height = 480;
+
+class arena_scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mount.mount(KREL_RUN_DIR, nullptr));
+    port::testing::device_request r;
+    r.window_width = r.back_buffer_width = k_width;
+    r.window_height = r.back_buffer_height = k_height;
+    open_real_device(gpu, r, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    dx = std::make_unique<dx9_device>(gpu.device, &factory);
+    resource_folders folders;
+    folders.shader = to_wide(KREL_RUN_DIR "/shader/");
+    folders.mesh = L"data/mesh/";
+    folders.texture = L"data/texture/";
+    folders.cube_texture = L"data/cube_texture/";
+    folders.skin_mesh = L"data/skin_mesh/";
+    folders.skin_mesh_options = 0;
+    resources = std::make_unique<resource_set>(dx.get(), nullptr, L"", folders);
+    materials = std::make_unique<mmgr>(
+        material_caches{resources->textures.get(), resources->cube_textures.get(), resources->effects.get()});
+    props::props_holder config = props::load_stream(L"config/materials.sp");
+    ASSERT_TRUE(config);
+    materials->parse_config(*config);
+  }
+  void TearDown() override {
+    field.reset();
+    materials.reset();
+    resources.reset();
+    dx.reset();
+  }
+
+  std::shared_ptr<brick> brick_of(const std::wstring& mesh, const std::wstring& mat, const std::wstring& tex,
+                                  float x, float z, float half_x, float half_z) {
+    brick_placement p;
+    p.box.half = {half_x, 0.4f, half_z};
+    p.box.centre = {0.0f, 0.4f, 0.0f};
+    D3DXMatrixTranslation(&p.placement, x, 0.0f, z);
+    p.static_mesh = resources->static_meshes->get(L"brick/" + mesh, 0);
+    p.brick_material = materials->get(mat);
+    p.texture = resources->textures->get(tex, 0);
+    p.cls = std::make_shared<brick_class>();
+    auto b = std::make_shared<static_brick>(p, nullptr, nullptr);
+    b->self = b;
+    return b;
+  }
+
+  void build() {
+    arena_context c;
+    field = std::make_unique<arena>(c);
+    struct look {
+      const wchar_t* mesh;
+      const wchar_t* material;
+      const wchar_t* texture;
+      float half_x;
+    };
+    const look looks[] = {
+        {L"block", L"brick.stone", L"brick/stone", 1.0f},      {L"rounded", L"brick.metal", L"brick/metal", 1.0f},
+        {L"hexagon", L"brick.crystal", L"brick/crystal", 0.6f}, {L"block", L"brick.glass", L"brick/glass", 1.0f},
+        {L"cross", L"brick.spinner", L"brick/spinner", 0.8f},   {L"plate", L"brick.stone", L"brick/cracked_stone", 1.0f},
+    };
+    for (int row = 0; row < 6; ++row)
+      for (int col = 0; col < 7; ++col) {
+        const look& l = looks[(row + col) % 6];
+        field->bricks.push_back(brick_of(l.mesh, l.material, l.texture, -7.2f + 2.4f * col, 14.0f + 1.4f * row,
+                                         l.half_x, 0.5f));
+      }
+    // A long block resting across two below it.
+    field->bricks.push_back(brick_of(L"long", L"brick.metal", L"brick/metal", -6.0f, 14.0f, 1.5f, 0.5f));
+    field->stack_bricks();
+    field->start(0);
+
+    auto type = std::make_shared<ball_type>();
+    type->ball_material = materials->get(L"ball.chrome");
+    type->mesh = resources->static_meshes->get(L"ball/ball", 0);
+    type->plain = resources->textures->get(L"ball/chrome", 0);
+    type->explosive = resources->textures->get(L"ball/explosive", 0);
+    type->acid = resources->textures->get(L"ball/acid", 0);
+    type->acid_explosive = resources->textures->get(L"ball/acid_explosive", 0);
+    type->shadow_mesh = resources->static_meshes->get(L"misc/identity_plane", 0);
+    type->shadow_material = materials->get(L"ball.shadow");
+    type->gloss_mesh = type->shadow_mesh;
+    type->gloss_material = materials->get(L"ball.gloss");
+    const vec2 at[3] = {{-1.5f, 5.0f}, {2.5f, 8.0f}, {-4.0f, 10.0f}};
+    for (int i = 0; i < 3; ++i) {
+      auto b = std::make_shared<ball>(at[i], vec2{0.0f, 1.0f}, 10.0f, type, nullptr);
+      b->explosive = i == 1;
+      b->acid = i == 2;
+      field->add_ball(b);
+    }
+
+    bat_model model;
+    model.skin = resources->skin_meshes->get(L"bat/simple_bat", 2);
+    model.skin_material = materials->get(L"skin.skin_tex0");
+    model.texture = resources->textures->get(L"bat", 0);
+    model.shadow_mesh = type->shadow_mesh;
+    model.shadow_material = type->shadow_material;
+    model.clips[0] = {0.0f, 2.25f};
+    field->player_bat = std::make_shared<bat>(D3DXVECTOR3{-10.0f, 0.0f, 1.5f}, D3DXVECTOR3{10.0f, 0.0f, 1.5f},
+                                              model, 0);
+    field->player_bat->position = 0.45f;
+    field->update(camera(), seconds(0.5));
+  }
+
+  // Behind and above the bat, looking up the field.
+  static camera_matrices camera() {
+    const D3DXVECTOR3 eye{0.0f, 10.0f, -6.0f}, target{0.0f, 0.0f, 11.5f}, up{0.0f, 1.0f, 0.0f};
+    D3DXMATRIX view, inverse, projection;
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    D3DXMatrixInverse(&inverse, nullptr, &view);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.95f, float(k_width) / float(k_height), 0.5f, 500.0f);
+    camera_matrices c;
+    camera_matrices::set(c, projection, view, inverse);
+    return c;
+  }
+
+  void draw() {
+    IDirect3DDevice9* d = gpu.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(10, 8, 28), 1.0f, 0);
+    d->BeginScene();
+    const camera_matrices cam = camera();
+    render_context context{&cam, dx.get()};
+    for (const auto& b : field->balls) b->draw_shadow(cam);
+    field->player_bat->draw_shadow(cam);
+    for (const auto& b : field->balls) b->draw(cam);
+    for (const auto& b : field->bricks) b->draw(context);
+    const bat& bt = *field->player_bat;
+    if (bt.model.skin.get() != nullptr && bt.model.skin_material != nullptr)
+      skin_mesh::draw(cam, dx.get(), bt.world_matrix(), bt.model.skin_material->effect, bt.palette, bt.model.skin,
+                      bt.model.texture);
+    for (const auto& b : field->balls) b->draw_gloss(cam);
+    d->EndScene();
+  }
+
+  log_capture logs;
+  krel::testing::default_openers openers;
+  krel::testing::vfs_mount mount;
+  port::testing::hidden_window_device gpu;
+  dx9_device_factory factory;
+  std::unique_ptr<dx9_device> dx;
+  std::unique_ptr<resource_set> resources;
+  std::unique_ptr<mmgr> materials;
+  std::unique_ptr<arena> field;
+};
+
+TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
+  build();
+  draw();
+  // Everything the scene names loaded: no fallback resources.
+  EXPECT_FALSE(logs.has("resource", "err_texture"));
+  EXPECT_FALSE(logs.has("resource", "creating error-mesh"));
+  EXPECT_FALSE(logs.has("resource", "Load failed"));
+
+  // The rows of bricks fill the band above the middle, the bat stands at
+  // the bottom middle, and the corners show the clear colour.
+  const D3DCOLOR clear = 0x0A081Cu;
+  int covered = 0, total = 0;
+  for (int y = 150; y < 215; y += 5)
+    for (int x = 150; x < 490; x += 10, ++total)
+      if (gpu.pixel(x, y) != clear) ++covered;
+  EXPECT_GT(covered, total / 2);
+  int bat_pixels = 0;
+  for (int x = 220; x < 360; x += 5)
+    if (gpu.pixel(x, 440) != clear) ++bat_pixels;
+  EXPECT_GT(bat_pixels, 20);
+  EXPECT_EQ(gpu.pixel(5, 5), clear);
+  EXPECT_EQ(gpu.pixel(k_width - 5, k_height - 5), clear);
+
+  if (const char* folder = std::getenv("ZENTAVIK_PLAY_SHOTS")) {
+    IDirect3DSurface9* bb = nullptr;
+    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    ASSERT_NE(bb, nullptr);
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(std::string(folder) + "/arena_scene.png").c_str(), D3DXIFF_PNG, bb,
+                                     nullptr, nullptr),
+              D3D_OK);
+    bb->Release();
+  }
+}
+
+}  // namespace
+}  // namespace krel::play
