@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/errors.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device/hresult_error.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
@@ -44,7 +45,8 @@ void compute_screen_params(float out[4], int width, int height) {
 
 void draw_zwrite_rect(dx9_device& device, const pixel_rect& rect, const resource_handle<ID3DXEffect>& effect, float z) {
   ID3DXEffect* fx = effect.get();
-  if (fx == nullptr) return;
+  // Skipping would leave the depth the GUI relies on unwritten, unseen.
+  if (fx == nullptr) throw_logic_error(L"draw_zwrite_rect: no effect");
   const D3DVIEWPORT9& vp = device.viewport();
   D3DXVECTOR4 params;
   compute_screen_params(&params.x, static_cast<int>(vp.Width), static_cast<int>(vp.Height));
