@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -98,13 +99,17 @@ class material_test : public loader_device_test {
 
   // A quad of the whole view at z = 0, facing a camera at z = -1 with a
   // quarter-turn field of view; uv runs left to right, top to bottom.
-  void draw_facing_quad(const krel::material* m) {
+  void draw_facing_quad(const krel::material* m) { draw_facing_quads({m}); }
+
+  // One pass loop of the first material's effect, as the arena draws its
+  // scenery: each material applied and committed before its own quad.
+  void draw_facing_quads(std::initializer_list<const krel::material*> list) {
     krel::look_at_camera cam;
     cam.init(0.1f, 10, 1.0f, D3DX_PI / 2);
     krel::camera_matrices cm;
     cam.matrices(cm);
-    ID3DXEffect* e = m->effect.get();
-    materials->apply(m);
+    const krel::material* first = *list.begin();
+    ID3DXEffect* e = first->effect.get();
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
     e->SetMatrix("matrix_world", &world);
@@ -119,8 +124,14 @@ class material_test : public loader_device_test {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     device->BeginScene();
     device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
-    for (krel::effect_pass_scope pass(m->effect); pass.pass_index < pass.pass_count; pass.next())
-      device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(vertex));
+    materials->apply(first);
+    for (krel::effect_pass_scope pass(first->effect); pass.pass_index < pass.pass_count; pass.next()) {
+      for (const krel::material* m : list) {
+        materials->apply(m);
+        e->CommitChanges();
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, tris, sizeof(vertex));
+      }
+    }
     device->EndScene();
   }
 
@@ -257,6 +268,28 @@ TEST_F(material_test, a_red_material_draws_red_and_a_textured_one_its_texture) {
   draw_facing_quad(materials->get(L"halves"));
   EXPECT_EQ(pixel(6, size / 2), 0x00FF00u);
   EXPECT_EQ(pixel(size - 7, size / 2), 0x0000FFu);
+}
+
+TEST_F(material_test, blend_modes_change_between_draws_of_one_pass_loop) {
+  materials->parse_config(parse_text(R"(
+    red { effect "mesh" efx_const { c_diffuse 0xFFFF0000 f_lit 0 i_blend_mode 0 } }
+    half_blue_add { effect "mesh" efx_const { c_diffuse 0x800000FF f_lit 0 i_blend_mode 2 } }
+    half_blue_over { effect "mesh" efx_const { c_diffuse 0x800000FF f_lit 0 i_blend_mode 1 } }
+  )"));
+  const krel::material* red = materials->get(L"red");
+  // Additive over the red: both stay.
+  draw_facing_quads({red, materials->get(L"half_blue_add")});
+  D3DCOLOR c = pixel(size / 2, size / 2);
+  EXPECT_EQ(c >> 16 & 255, 255u);
+  EXPECT_NEAR(int(c & 255), 128, 2);
+  // Blended over the red: half of each.
+  draw_facing_quads({red, materials->get(L"half_blue_over")});
+  c = pixel(size / 2, size / 2);
+  EXPECT_NEAR(int(c >> 16 & 255), 127, 2);
+  EXPECT_NEAR(int(c & 255), 128, 2);
+  // And back to opaque within the same loop.
+  draw_facing_quads({materials->get(L"half_blue_add"), red});
+  EXPECT_EQ(pixel(size / 2, size / 2), 0xFF0000u);
 }
 
 // The shipped materials.sp with the shipped effects and generated textures:
