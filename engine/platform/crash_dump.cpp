@@ -3,8 +3,6 @@
 // temporary folder, the text conversion) is resolved when the tag is set.
 #include "engine/platform/crash_dump.h"
 
-#include <time.h>
-
 #include <atomic>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "port/win32/kernel.h"
 #include "port/win32/library.h"
 #include "port/win32/module.h"
+#include "port/win32/time.h"
 
 namespace krel {
 
@@ -62,39 +61,6 @@ std::size_t folder_end(const wchar_t* path) {
 void two_digits(wchar_t* out, int value) {
   out[0] = static_cast<wchar_t>(L'0' + (value / 10) % 10);
   out[1] = static_cast<wchar_t>(L'0' + value % 10);
-}
-
-// UTC from the real-time clock without gmtime_r, which takes a lock.
-SYSTEMTIME utc_now() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  const long long seconds = ts.tv_sec;
-  long long days = seconds / 86400;
-  long long rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  // Civil date from days since 1970-01-01 (proleptic Gregorian).
-  const long long z = days + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long day = doy - (153 * mp + 2) / 5 + 1;
-  const long long month = mp < 10 ? mp + 3 : mp - 9;
-  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  SYSTEMTIME t{};
-  t.wYear = static_cast<WORD>(year);
-  t.wMonth = static_cast<WORD>(month);
-  t.wDay = static_cast<WORD>(day);
-  t.wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-  t.wHour = static_cast<WORD>(rest / 3600);
-  t.wMinute = static_cast<WORD>(rest / 60 % 60);
-  t.wSecond = static_cast<WORD>(rest % 60);
-  t.wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
-  return t;
 }
 
 // The executable's folder with its final separator, or empty when its path
@@ -167,7 +133,9 @@ LONG write_crash_dump(EXCEPTION_POINTERS* pointers) {
   if (!write_dump) return EXCEPTION_CONTINUE_SEARCH;
 
   wchar_t suffix[suffix_size];
-  format_crash_suffix(utc_now(), suffix);
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  format_crash_suffix(now, suffix);
 
   char path[sizeof dump_prefix + suffix_size + sizeof dump_extension];
   std::size_t at = 0;

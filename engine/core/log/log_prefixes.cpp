@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/core/log/log_sinks.h"
+#include "port/win32/time.h"
 
 namespace krel {
 
@@ -68,9 +69,15 @@ std::string prepend_time::format_time(const std::tm& local) const {
 }
 
 void prepend_time::operator()(const std::string&, std::string& message) const {
-  std::time_t now = std::time(nullptr);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
   std::tm local{};
-  localtime_r(&now, &local);
+  local.tm_year = now.wYear - 1900;
+  local.tm_mon = now.wMonth - 1;
+  local.tm_mday = now.wDay;
+  local.tm_hour = now.wHour;
+  local.tm_min = now.wMinute;
+  local.tm_sec = now.wSecond;
   message = format_time(local) + message;
 }
 

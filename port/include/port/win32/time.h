@@ -22,5 +22,7 @@ struct SYSTEMTIME {
 };
 using LPSYSTEMTIME = SYSTEMTIME*;
 
-void GetSystemTime(LPSYSTEMTIME time);  // UTC
+// UTC. Async-signal-safe (the clock and arithmetic only: no lock, no
+// allocation), so crash handlers may call it.
+void GetSystemTime(LPSYSTEMTIME time);
 void GetLocalTime(LPSYSTEMTIME time);   // the local time zone
