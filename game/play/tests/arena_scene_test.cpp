@@ -97,10 +97,25 @@ class arena_scene : public ::testing::Test {
         field->bricks.push_back(brick_of(l.mesh, l.material, l.texture, -7.2f + 2.4f * col, 14.0f + 1.4f * row,
                                          l.half_x, 0.5f));
       }
+    // An animated brick in front of the rows, posed by the step.
+    {
+      brick_placement p;
+      p.box.half = {1.0f, 0.4f, 0.5f};
+      p.box.centre = {0.0f, 0.4f, 0.0f};
+      D3DXMatrixTranslation(&p.placement, 1.2f, 0.0f, 12.0f);
+      p.skinned_mesh = resources->skin_meshes->get(L"brick/pulsar", 0);
+      p.brick_material = materials->get(L"skin.pulsar");
+      p.texture = resources->textures->get(L"brick/pulsar_skin", 0);
+      p.cls = std::make_shared<brick_class>();
+      auto b = std::make_shared<animated_brick>(p, nullptr, nullptr);
+      b->self = b;
+      field->bricks.push_back(b);
+    }
     // A long block resting across two below it.
     field->bricks.push_back(brick_of(L"long", L"brick.metal", L"brick/metal", -6.0f, 14.0f, 1.5f, 0.5f));
     field->stack_bricks();
-    field->start(0);
+    // Half a second into the level, so the animated brick is mid-beat.
+    field->start(seconds(0.5));
 
     auto type = std::make_shared<ball_type>();
     type->ball_material = materials->get(L"ball.chrome");
@@ -131,7 +146,9 @@ class arena_scene : public ::testing::Test {
     field->player_bat = std::make_shared<bat>(D3DXVECTOR3{-10.0f, 0.0f, 1.5f}, D3DXVECTOR3{10.0f, 0.0f, 1.5f},
                                               model, 0);
     field->player_bat->position = 0.45f;
-    field->update(camera(), seconds(0.5));
+    // One short step poses the skinned meshes; the balls barely move.
+    field->update(camera(), seconds(0.501));
+    ASSERT_EQ(field->bricks_destroyed, 0);
   }
 
   // Behind and above the bat, looking up the field.
