@@ -44,6 +44,7 @@ text_layout lay_out(const std::u32string& text, const RECT& rect, DWORD format, 
       line.width = (line.width / tab_width + 1) * tab_width;
       continue;
     }
+    if (c < 0x20) continue;  // other control characters take no room and show nothing
     line.glyphs.push_back({c, line.width});
     line.width += glyphs.get(c).advance;
   }
