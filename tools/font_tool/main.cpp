@@ -1,5 +1,7 @@
 // font_tool RUN_DIR NAME FAMILY STYLE PIXELS ATLAS FONT_FILE PAGE_WIDTH TEXT_FILE...
 // Renders one bitmap font of the game into the run folder.
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +31,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   font_tool::built_font built;
-  if (!font_tool::build_font(spec, chars, run_dir, built, error)) {
+  const bool ok = font_tool::build_font(spec, chars, run_dir, built, error);
+  // Fontconfig's caches go before exit, so leak checks see only ours.
+  FcFini();
+  if (!ok) {
     std::fprintf(stderr, "font_tool: %s: %s\n", spec.name.c_str(), error.c_str());
     return 1;
   }
