@@ -14,7 +14,7 @@
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
 #include "port/dinput.h"
-#include <SDL2/SDL.h>
+#include "port/test_input.h"
 
 namespace krel {
 namespace {
@@ -156,70 +156,17 @@ TEST_F(application_window_test, toggling_full_screen_twice_returns_to_the_old_pl
   EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
 }
 
-// One key press with the text the window system made of it.
-void type(SDL_Keycode sym, const char* utf8) {
-  // The SDL window behind the HWND, found by its title.
-  Uint32 id = 0;
-  for (Uint32 i = 1; i < 64 && !id; ++i)
-    if (SDL_Window* w = SDL_GetWindowFromID(i); w && std::strcmp(SDL_GetWindowTitle(w), "application test") == 0) id = i;
-  ASSERT_NE(id, 0u);
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.windowID = id;
-  down.key.state = SDL_PRESSED;
-  down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  down.key.keysym.sym = sym;
-  SDL_PushEvent(&down);
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  text.text.windowID = id;
-  std::strcpy(text.text.text, utf8);
-  SDL_PushEvent(&text);
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  SDL_PushEvent(&up);
-}
-
 TEST_F(application_window_test, typed_text_reaches_the_screen_through_the_character_filter) {
   frames(1);
   ASSERT_NE(current, nullptr);
-  type(SDLK_f, "\xd0\xb0");  // Cyrillic a
-  type(SDLK_a, "a");
-  type(SDLK_e, "\xc3\xa9");  // e acute: not offered to screens
-  type(SDLK_3, "#");            // dropped silently
-  type(SDLK_ESCAPE, "");
+  ASSERT_TRUE(port::test_input::type_key(window.hwnd, 'F', "\xd0\xb0"));  // Cyrillic a
+  ASSERT_TRUE(port::test_input::type_key(window.hwnd, 'A', "a"));
+  ASSERT_TRUE(port::test_input::type_key(window.hwnd, 'E', "\xc3\xa9"));  // e acute: not offered to screens
+  ASSERT_TRUE(port::test_input::type_key(window.hwnd, '3', "#"));            // dropped silently
+  ASSERT_TRUE(port::test_input::type_key(window.hwnd, VK_ESCAPE, ""));
   pump();
   EXPECT_EQ(current->chars, (std::vector<int>{0x430, 'a', 27}));
   EXPECT_EQ(current->keys, (std::vector<int>{'F', 'A', 'E', '3', VK_ESCAPE}));
-}
-
-Uint32 sdl_window_id(const char* title) {
-  for (Uint32 i = 1; i < 64; ++i)
-    if (SDL_Window* w = SDL_GetWindowFromID(i); w && std::strcmp(SDL_GetWindowTitle(w), title) == 0) return i;
-  return 0;
-}
-
-void push_motion(Uint32 id, int x, int y, int dx, int dy) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = id;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.xrel = dx;
-  e.motion.yrel = dy;
-  SDL_PushEvent(&e);
-}
-
-void push_left(Uint32 id, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = id;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = e.button.y = 10;
-  SDL_PushEvent(&e);
 }
 
 TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_with_a_pointer_and_by_directinput_in_play) {
@@ -242,15 +189,12 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   window.mouse = app.get();
   window.keys = app.get();
   window.hook = app.get();
-  const Uint32 id = sdl_window_id("application test");
-  ASSERT_NE(id, 0u);
 
   // A menu: the system cursor, the window's mouse messages. The pointer
   // itself is moved, since the X server reports where it really is.
   frames(2);
   ASSERT_EQ(app->cursor_mode(), 0);
-  SDL_Window* sdl = SDL_GetWindowFromID(id);
-  SDL_WarpMouseInWindow(sdl, 100, 100);
+  ASSERT_TRUE(port::test_input::warp_pointer(window.hwnd, 100, 100));
   for (int i = 0; i < 20; ++i) {
     frames(1);
     Sleep(5);
@@ -258,8 +202,8 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   ASSERT_NE(current, nullptr);
   current->moves.clear();
   current->buttons.clear();
-  SDL_WarpMouseInWindow(sdl, 110, 95);
-  push_left(id, true);
+  ASSERT_TRUE(port::test_input::warp_pointer(window.hwnd, 110, 95));
+  ASSERT_TRUE(port::test_input::left_button(window.hwnd, true, 10, 10));
   auto summed = [&] {
     std::pair<int, int> sum{0, 0};
     for (auto [dx, dy] : current->moves) {
@@ -282,8 +226,8 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   ASSERT_EQ(app->cursor_mode(), 1);
   current->moves.clear();
   current->buttons.clear();
-  push_motion(id, 300, 200, 7, 3);
-  push_left(id, false);
+  ASSERT_TRUE(port::test_input::move_pointer(window.hwnd, 300, 200, 7, 3));
+  ASSERT_TRUE(port::test_input::left_button(window.hwnd, false, 10, 10));
   for (int i = 0; i < 400 && current->buttons.empty(); ++i) {
     frames(1);
     Sleep(5);
