@@ -67,6 +67,15 @@ struct arena_render_item {
   const material* item_material = nullptr;
 };
 
+// What a caught carrier hands over besides its effect: its configured
+// pick-up sound, score and display name.
+struct pickup_details {
+  sound_handle sound;
+  int score = 0;
+  std::wstring name;
+  bool is_blob = false;
+};
+
 struct arena_sounds {
   sound_handle bounce_bat;
   sound_handle bounce_border;
@@ -113,6 +122,12 @@ class arena {
   void clear_effects();
   void on_button(time_stamp now, bool pressed);
   void update(const camera_matrices& camera, time_stamp now);
+
+  // A caught carrier's effect joins the arena: it displaces the effects its
+  // mask names (the one of its own group becomes its predecessor), starts,
+  // and scores through the step's score change.
+  void pick_up(const camera_matrices& camera, const std::shared_ptr<bonus_effect>& effect,
+               const pickup_details& details);
 
   // The ball's bat test of its passes; remaining is reduced by the contact.
   bool collide_ball_with_bat(const std::shared_ptr<ball>& b, float& remaining);

@@ -91,7 +91,6 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
   projectile_destroyed_brick = false;
   dt_ = seconds_between(now, t);
   now = t;
-  score_delta_ = 0;
   hits_.clear();
   lost_.clear();
 
@@ -115,8 +114,8 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
   // the shot updates. That runs with the projectiles and their types.
 
   // Carriers fall here: a carrier is caught against the box below the bat
-  // (and its bonus picked up), falls, or fades out below the bat line. That
-  // runs with the carriers and the bonus factory.
+  // (its bonus then goes through pick_up), falls, or fades out below the bat
+  // line. That runs with the carriers and the bonus factory.
 
   if (player_bat) player_bat->update(t);
 
@@ -159,9 +158,43 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
     game->score += score_delta_ * difficulty_table[std::clamp(difficulty, 0, 2)].score_multiplier;
     if (game->score < 0) game->score = 0;
   }
+  score_delta_ = 0;
 
   if (bricks.empty())
     for (const auto& b : balls) b->moving = false;
+}
+
+void arena::pick_up(const camera_matrices& camera, const std::shared_ptr<bonus_effect>& n,
+                    const pickup_details& d) {
+  queue_sound(slots, d.is_blob ? 7 : 6, d.sound);
+  score_delta_ += d.score;
+  const int mask = n->displaced();
+  std::shared_ptr<bonus_effect> predecessor;
+  for (auto it = effects.begin(); it != effects.end();) {
+    const std::shared_ptr<bonus_effect> a = *it;
+    const int group = a->group();
+    if ((group & mask) == 0) {
+      ++it;
+      continue;
+    }
+    const bool same = group == n->group();
+    a->activate(now, false, same ? n.get() : nullptr);
+    if (same) predecessor = a;
+    it = effects.erase(it);
+    KREL_LOG(log_game(), "bonus-effect: 0x" << std::hex << group << std::dec << " removed");
+  }
+  n->start(now);
+  if (d.is_blob) {
+    blobs_caught += 1;
+  } else if (others_caught < others_dropped) {
+    others_caught += 1;
+  }
+  vec2 at{0.0f, 0.0f};
+  if (player_bat) at = {player_bat->centre().x, player_bat->centre().z};
+  pickup_texts.push_back({d.name, now, at.x, at.y, d.is_blob});
+  if ((n->flags() & bonus_effect::flag_activate_on_pick_up) != 0) n->activate(now, true, predecessor.get());
+  n->update(camera, now);
+  effects.push_back(n);
 }
 
 void arena::resolve_hits() {
