@@ -298,7 +298,8 @@ class shipped_materials_test : public loader_device_test {};
 
 TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_textures) {
   const std::string run = KREL_RUN_DIR;
-  if (!std::filesystem::exists(run + "/data/texture/fx/soft_shadow.png"))
+  if (!std::filesystem::exists(run + "/data/texture/fx/soft_shadow.png") ||
+      !std::filesystem::exists(run + "/shader/mesh.fx"))
     GTEST_SKIP() << "no generated content in " << run;
   ASSERT_NE(PHYSFS_mount((run + "/data").c_str(), nullptr, 1), 0);
   ASSERT_NE(PHYSFS_mount((run + "/shader").c_str(), "shader", 1), 0);
