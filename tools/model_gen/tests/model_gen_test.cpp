@@ -249,3 +249,20 @@ TEST_F(bat_model_test, the_bat_is_drawn_at_three_times_of_its_timeline) {
   fx->Release();
   tex->Release();
 }
+
+TEST_F(bat_model_test, the_built_bat_file_is_the_generators_output_and_loads_through_the_skinned_mesh_cache) {
+  const std::string built = read_file(KREL_RUN_DIR "/data/skin_mesh/bat/simple_bat.x");
+  ASSERT_FALSE(built.empty()) << "the build makes data/skin_mesh/bat/simple_bat.x";
+  EXPECT_EQ(built, model_gen::skinned_x_text(bat_model()));
+  const std::string run_data = KREL_RUN_DIR "/data";
+  ASSERT_NE(PHYSFS_mount(run_data.c_str(), nullptr, 1), 0);
+  {
+    krel::skin_mesh_loader loader(dx, L"skin_mesh/", 0);
+    krel::skin_mesh_entry* entry = loader.load(L"bat/simple_bat", krel::skin_load_allow_software);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(logs.has("resource", " Load failed `bat/simple_bat'"));
+    EXPECT_EQ(entry->mesh->find_bone("powerUp"), 1);
+    krel::release_skin_mesh_entry(entry);
+  }
+  PHYSFS_unmount(run_data.c_str());
+}
