@@ -58,13 +58,14 @@ struct glyph_image {
   int width = 0, height = 0;  // with a blank pixel on every side
   std::vector<std::uint8_t> alpha;
   int pen_x = 0, pen_y = 0, advance = 0;
+  int top = 0, rows = 0;  // ink above the baseline, ink height
   int page = 0, x = 0, y = 0;
 };
 
 constexpr int pad = 1;
 
-// Renders with light hinting; offsets are from the pen at the line's top.
-bool render(FT_Face face, char32_t code, int ascent, glyph_image& g) {
+// Renders with light hinting; pen_y is set once the line's ascent is known.
+bool render(FT_Face face, char32_t code, glyph_image& g) {
   if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
@@ -73,10 +74,12 @@ bool render(FT_Face face, char32_t code, int ascent, glyph_image& g) {
   g.width = static_cast<int>(bm.width) + 2 * pad;
   g.height = static_cast<int>(bm.rows) + 2 * pad;
   g.pen_x = slot->bitmap_left - pad;
-  g.pen_y = ascent - slot->bitmap_top - pad;
+  g.top = slot->bitmap_top;
+  g.rows = static_cast<int>(bm.rows);
   if (bm.width == 0 || bm.rows == 0) {
     g.pen_x = 0;
-    g.pen_y = 0;
+    g.top = 0;
+    g.rows = 0;
   }
   g.alpha.assign(static_cast<std::size_t>(g.width) * g.height, 0);
   for (unsigned row = 0; row < bm.rows; ++row)
@@ -229,8 +232,8 @@ bool build_font(const font_spec& spec, const std::vector<char32_t>& chars, const
   }
 
   const FT_Size_Metrics& m = face->size->metrics;
-  const int ascent = static_cast<int>((m.ascender + 32) >> 6);
-  const int line_height = static_cast<int>((m.height + 32) >> 6);
+  int ascent = static_cast<int>((m.ascender + 32) >> 6);
+  int descent = static_cast<int>((-m.descender + 32) >> 6);
 
   std::vector<glyph_image> glyphs;
   std::vector<char32_t> own;
@@ -251,12 +254,22 @@ bool build_font(const font_spec& spec, const std::vector<char32_t>& chars, const
       own.push_back(c);
     }
     glyph_image g;
-    if (!render(from, c, ascent, g)) {
+    if (!render(from, c, g)) {
       error = "cannot render a character of " + spec.family;
       return false;
     }
     glyphs.push_back(std::move(g));
   }
+
+  // The line holds every glyph's ink: accents on capitals and descenders
+  // never reach into the lines above and below.
+  for (const glyph_image& g : glyphs) {
+    if (g.rows == 0) continue;
+    ascent = std::max(ascent, g.top + pad);
+    descent = std::max(descent, g.rows - g.top + pad);
+  }
+  const int line_height = std::max(static_cast<int>((m.height + 32) >> 6), ascent + descent);
+  for (glyph_image& g : glyphs) g.pen_y = g.rows == 0 ? 0 : ascent - g.top - pad;
 
   std::vector<glyph_image*> order;
   for (glyph_image& g : glyphs) order.push_back(&g);

@@ -200,4 +200,58 @@ TEST_F(font_scene_test, four_fonts_over_a_lit_mesh) {
   bb->Release();
 }
 
+TEST_F(font_scene_test, bitmap_text_lands_inside_its_measured_rectangle) {
+  const std::pair<const wchar_t*, const wchar_t*> files[] = {
+      {L"config/font/geekabyte2.sp", L"data/atlas/geekabyte2.tai"},
+      {L"config/font/armorpiercing2.sp", L"data/atlas/armorpiercing2.tai"},
+      {L"config/font/centurygothic.sp", L"data/atlas/centurygothic.tai"},
+      {L"config/font/ingame_font_desc.sp", L"data/atlas/cgui_ingame.tai"},
+  };
+  const krel::effect_handle igui = resources->effects->get(L"igui");
+  krel::quad_batch batch(dx.get(), igui);
+  const std::wstring text = L"Jagged AV To, y\u0401\u0439!";
+  for (const auto& [font_file, atlas_file] : files) {
+    SCOPED_TRACE(krel::to_narrow(font_file));
+    krel::atlas images;
+    ASSERT_TRUE(krel::load_atlas(atlas_file, images));
+    const auto f = krel::font_load(font_file, *resources->textures, &images);
+    const krel::font_scale scale{f->creation_resolution[0], f->creation_resolution[1], screen_w, screen_h};
+    const int x = 100, y = 200;
+    const int width = f->text_width_screen(text.c_str(), scale, text.size());
+    const int height = f->height * screen_h / f->creation_resolution[1];
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    batch.begin();
+    draw_line(batch, *f, x, y, text, 0xFFFFFFFFu);
+    batch.end();
+    device->EndScene();
+    IDirect3DSurface9* bb = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    RECT ink{screen_w, screen_h, 0, 0};
+    for (int py = 0; py < screen_h; ++py)
+      for (int px = 0; px < screen_w; ++px) {
+        D3DCOLOR c;
+        std::memcpy(&c, static_cast<const char*>(lr.pBits) + py * lr.Pitch + px * 4, 4);
+        if ((c & 0xFF) > 0x40) {
+          ink.left = std::min<LONG>(ink.left, px);
+          ink.top = std::min<LONG>(ink.top, py);
+          ink.right = std::max<LONG>(ink.right, px + 1);
+          ink.bottom = std::max<LONG>(ink.bottom, py + 1);
+        }
+      }
+    bb->UnlockRect();
+    bb->Release();
+    // A glyph's ink may reach a pixel or two past its advance or before the pen.
+    EXPECT_GE(ink.left, x - 2);
+    EXPECT_LE(ink.left, x + 4);
+    EXPECT_LE(ink.right, x + width + 2);
+    EXPECT_GE(ink.right, x + width - 8);
+    EXPECT_GE(ink.top, y);
+    EXPECT_LE(ink.bottom, y + height);
+    EXPECT_GT(ink.bottom - ink.top, height / 2);
+  }
+}
+
 }  // namespace
