@@ -147,8 +147,17 @@ int main(int argc, char** argv) {
         {L"ball.chrome", L"ball/ball", L"ball/acid", placed(0.8f, 0.8f, 0.8f, 0, -2.5f, 0.4f, 3), -1, 0, white},
     };
     const std::vector<item> shadows = {
-        {L"ball.shadow", L"unit_box", L"", placed(1.6f, 0.001f, 1.6f, 0, 0.5f, 0.01f, 1), -1, 0, white},
-        {L"ball.shadow", L"unit_box", L"", placed(1.6f, 0.001f, 1.6f, 0, -2.5f, 0.01f, 3), -1, 0, white},
+        {L"ball.shadow", L"misc/identity_plane", L"", placed(1.8f, 1, 1.8f, 0, 0.5f, 0.01f, 1), -1, 0, white},
+        {L"ball.shadow", L"misc/identity_plane", L"", placed(1.8f, 1, 1.8f, 0, -2.5f, 0.01f, 3), -1, 0, white},
+    };
+    // The balls' gloss: a plane turned to face the camera, in front of each ball.
+    D3DXMATRIX turn, facing = cam.inverse_view;
+    facing._41 = facing._42 = facing._43 = 0;
+    D3DXMatrixRotationX(&turn, -D3DX_PI / 2);
+    const D3DXMATRIX face = turn * facing;
+    const std::vector<item> gloss = {
+        {L"ball.gloss", L"misc/identity_plane", L"", face * placed(0.5f, 0.5f, 0.5f, 0, 0.5f, 0.4f, 1), -1, 0, white},
+        {L"ball.gloss", L"misc/identity_plane", L"", face * placed(0.5f, 0.5f, 0.5f, 0, -2.5f, 0.4f, 3), -1, 0, white},
     };
     const std::vector<item> glass = {
         {L"brick.glass", L"brick/block", L"brick/glass", placed(1, 1, 1, 0, -1.5f, 0, 5), 1, 48, {0.9f, 0.95f, 1, 1}},
@@ -160,6 +169,7 @@ int main(int argc, char** argv) {
     draw_items(res, materials, cam, opaque, "opaque");
     draw_items(res, materials, cam, shadows, "opaque");
     draw_items(res, materials, cam, glass, "transparent_brick");
+    draw_items(res, materials, cam, gloss, "opaque");
     d->EndScene();
     IDirect3DSurface9* back = nullptr;
     d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
