@@ -351,6 +351,166 @@ format_status read_number(const wchar_t*& p, const wchar_t* end, arg_source& arg
   return format_status::ok;
 }
 
+// The flag characters "-+ #0" in any order.
+void read_flags(const wchar_t*& p, const wchar_t* end, spec& s) {
+  for (; p != end; ++p) {
+    if (*p == L'-') s.left = true;
+    else if (*p == L'+') s.plus = true;
+    else if (*p == L' ') s.space = true;
+    else if (*p == L'#') s.alt = true;
+    else if (*p == L'0') s.zero = true;
+    else break;
+  }
+}
+
+// Width and precision, each digits or "*"; a negative "*" width means left
+// alignment, a negative "*" precision none.
+format_status read_width_and_precision(const wchar_t*& p, const wchar_t* end, arg_source& args, va_source* va,
+                                       spec& s) {
+  bool negative = false;
+  format_status st = read_number(p, end, args, va, s.width, negative);
+  if (st != format_status::ok) return st;
+  if (negative) {
+    s.left = true;
+    s.width = -s.width;
+  }
+  if (p != end && *p == L'.') {
+    ++p;
+    st = read_number(p, end, args, va, s.precision, negative);
+    if (st != format_status::ok) return st;
+    if (negative) s.precision = -1;
+  }
+  return format_status::ok;
+}
+
+// h, hh, l, ll, w, L, z, t, j, I, I32 and I64.
+void read_size_prefix(const wchar_t*& p, const wchar_t* end, spec& s) {
+  if (p == end) return;
+  if (*p == L'h') {
+    ++p;
+    s.narrow = true;
+    s.size = int_size::h;
+    if (p != end && *p == L'h') {
+      ++p;
+      s.size = int_size::hh;
+    }
+  } else if (*p == L'l') {
+    ++p;
+    s.wide = true;
+    s.size = int_size::l;
+    if (p != end && *p == L'l') {
+      ++p;
+      s.size = int_size::ll;
+    }
+  } else if (*p == L'w') {
+    ++p;
+    s.wide = true;
+  } else if (*p == L'L') {
+    ++p;
+  } else if (*p == L'z' || *p == L't' || *p == L'j') {
+    ++p;
+    s.size = int_size::ll;
+  } else if (*p == L'I') {
+    ++p;
+    if (end - p >= 2 && p[0] == L'6' && p[1] == L'4') {
+      p += 2;
+      s.size = int_size::ll;
+    } else if (end - p >= 2 && p[0] == L'3' && p[1] == L'2') {
+      p += 2;
+      s.size = int_size::l;
+    } else {
+      s.size = int_size::ptr;
+    }
+  }
+}
+
+// One conversion with its argument.
+format_status convert(sink& out, const spec& s, arg_source& args) {
+  format_status st = format_status::ok;
+  switch (s.conversion) {
+    case L'd':
+    case L'i':
+    case L'u':
+    case L'o':
+    case L'x':
+    case L'X': {
+      unsigned long long bits = 0;
+      st = args.next_int(bits);
+      if (st != format_status::ok) return st;
+      format_integer(out, s, bits);
+      break;
+    }
+    case L'f':
+    case L'F':
+    case L'e':
+    case L'E':
+    case L'g':
+    case L'G':
+    case L'a':
+    case L'A': {
+      double v = 0;
+      st = args.next_double(v);
+      if (st != format_status::ok) return st;
+      format_double(out, s, v);
+      break;
+    }
+    case L'c':
+    case L'C': {
+      unsigned long long c = 0;
+      st = args.next_char(c);
+      if (st != format_status::ok) return st;
+      const bool narrow = s.conversion == L'C' ? !s.wide : s.narrow;
+      const wchar_t ch = narrow ? static_cast<wchar_t>(c & 0xFFu) : static_cast<wchar_t>(c & 0xFFFFu);
+      emit_text(out, s, &ch, 1);
+      break;
+    }
+    case L's':
+    case L'S': {
+      const bool narrow = s.conversion == L'S' ? !s.wide : s.narrow;
+      if (narrow) {
+        const char* text = nullptr;
+        std::size_t len = npos;
+        st = args.next_narrow_string(text, len);
+        if (st != format_status::ok) return st;
+        if (!text) {
+          text = "(null)";
+          len = npos;
+        }
+        emit_narrow_text(out, s, text, bounded_length(text, len, s.precision));
+      } else {
+        const wchar_t* text = nullptr;
+        std::size_t len = npos;
+        st = args.next_wide_string(text, len);
+        if (st != format_status::ok) return st;
+        if (!text) {
+          text = L"(null)";
+          len = npos;
+        }
+        emit_text(out, s, text, bounded_length(text, len, s.precision));
+      }
+      break;
+    }
+    case L'p': {
+      const void* ptr = nullptr;
+      st = args.next_pointer(ptr);
+      if (st != format_status::ok) return st;
+      spec hex = s;
+      hex.conversion = L'X';
+      hex.size = int_size::ptr;
+      hex.precision = static_cast<long long>(sizeof(void*) * 2);
+      hex.alt = false;
+      hex.plus = hex.space = false;
+      format_integer(out, hex, reinterpret_cast<std::uintptr_t>(ptr));
+      break;
+    }
+    case L'n':
+      return format_status::count_refused;
+    default:
+      return format_status::bad_format;
+  }
+  return format_status::ok;
+}
+
 format_status run_format(sink& out, std::wstring_view format, arg_source& args, va_source* va) {
   const wchar_t* p = format.data();
   const wchar_t* end = p + format.size();
@@ -366,150 +526,15 @@ format_status run_format(sink& out, std::wstring_view format, arg_source& args, 
       continue;
     }
     spec s;
-    for (; p != end; ++p) {
-      if (*p == L'-') s.left = true;
-      else if (*p == L'+') s.plus = true;
-      else if (*p == L' ') s.space = true;
-      else if (*p == L'#') s.alt = true;
-      else if (*p == L'0') s.zero = true;
-      else break;
-    }
-    bool negative = false;
-    format_status st = read_number(p, end, args, va, s.width, negative);
+    read_flags(p, end, s);
+    const format_status st = read_width_and_precision(p, end, args, va, s);
     if (st != format_status::ok) return st;
-    if (negative) {
-      s.left = true;
-      s.width = -s.width;
-    }
-    if (p != end && *p == L'.') {
-      ++p;
-      st = read_number(p, end, args, va, s.precision, negative);
-      if (st != format_status::ok) return st;
-      if (negative) s.precision = -1;
-    }
-    // Size prefixes.
-    if (p != end) {
-      if (*p == L'h') {
-        ++p;
-        s.narrow = true;
-        s.size = int_size::h;
-        if (p != end && *p == L'h') {
-          ++p;
-          s.size = int_size::hh;
-        }
-      } else if (*p == L'l') {
-        ++p;
-        s.wide = true;
-        s.size = int_size::l;
-        if (p != end && *p == L'l') {
-          ++p;
-          s.size = int_size::ll;
-        }
-      } else if (*p == L'w') {
-        ++p;
-        s.wide = true;
-      } else if (*p == L'L') {
-        ++p;
-      } else if (*p == L'z' || *p == L't' || *p == L'j') {
-        ++p;
-        s.size = int_size::ll;
-      } else if (*p == L'I') {
-        ++p;
-        if (end - p >= 2 && p[0] == L'6' && p[1] == L'4') {
-          p += 2;
-          s.size = int_size::ll;
-        } else if (end - p >= 2 && p[0] == L'3' && p[1] == L'2') {
-          p += 2;
-          s.size = int_size::l;
-        } else {
-          s.size = int_size::ptr;
-        }
-      }
-    }
+    read_size_prefix(p, end, s);
     if (p == end) return format_status::bad_format;
     s.conversion = *p++;
     if (va) va->set_size(s.size);
-    switch (s.conversion) {
-      case L'd':
-      case L'i':
-      case L'u':
-      case L'o':
-      case L'x':
-      case L'X': {
-        unsigned long long bits = 0;
-        st = args.next_int(bits);
-        if (st != format_status::ok) return st;
-        format_integer(out, s, bits);
-        break;
-      }
-      case L'f':
-      case L'F':
-      case L'e':
-      case L'E':
-      case L'g':
-      case L'G':
-      case L'a':
-      case L'A': {
-        double v = 0;
-        st = args.next_double(v);
-        if (st != format_status::ok) return st;
-        format_double(out, s, v);
-        break;
-      }
-      case L'c':
-      case L'C': {
-        unsigned long long c = 0;
-        st = args.next_char(c);
-        if (st != format_status::ok) return st;
-        const bool narrow = s.conversion == L'C' ? !s.wide : s.narrow;
-        const wchar_t ch = narrow ? static_cast<wchar_t>(c & 0xFFu) : static_cast<wchar_t>(c & 0xFFFFu);
-        emit_text(out, s, &ch, 1);
-        break;
-      }
-      case L's':
-      case L'S': {
-        const bool narrow = s.conversion == L'S' ? !s.wide : s.narrow;
-        if (narrow) {
-          const char* text = nullptr;
-          std::size_t len = npos;
-          st = args.next_narrow_string(text, len);
-          if (st != format_status::ok) return st;
-          if (!text) {
-            text = "(null)";
-            len = npos;
-          }
-          emit_narrow_text(out, s, text, bounded_length(text, len, s.precision));
-        } else {
-          const wchar_t* text = nullptr;
-          std::size_t len = npos;
-          st = args.next_wide_string(text, len);
-          if (st != format_status::ok) return st;
-          if (!text) {
-            text = L"(null)";
-            len = npos;
-          }
-          emit_text(out, s, text, bounded_length(text, len, s.precision));
-        }
-        break;
-      }
-      case L'p': {
-        const void* ptr = nullptr;
-        st = args.next_pointer(ptr);
-        if (st != format_status::ok) return st;
-        spec hex = s;
-        hex.conversion = L'X';
-        hex.size = int_size::ptr;
-        hex.precision = static_cast<long long>(sizeof(void*) * 2);
-        hex.alt = false;
-        hex.plus = hex.space = false;
-        format_integer(out, hex, reinterpret_cast<std::uintptr_t>(ptr));
-        break;
-      }
-      case L'n':
-        return format_status::count_refused;
-      default:
-        return format_status::bad_format;
-    }
+    const format_status converted = convert(out, s, args);
+    if (converted != format_status::ok) return converted;
   }
   return format_status::ok;
 }

@@ -57,6 +57,138 @@ HRESULT fail(std::string* error, const std::string& what, HRESULT hr = D3DXERR_I
   return hr;
 }
 
+// Vertices: each position once (with the first normal its corners use),
+// plus a copy for every further normal.
+struct vertex {
+  float p[3], n[3];
+  std::uint32_t colour;
+  float uv[2];
+};
+
+// Every placed mesh in one vertex and index list, in world space.
+struct merged_meshes {
+  bool normals = false, texcoords = false, colours = false, any_materials = false;
+  std::vector<vertex> verts;
+  std::vector<std::uint32_t> tris;
+  std::vector<DWORD> attrs;
+  std::vector<xfile::material> mats;
+};
+
+// One mesh's vertices and faces (fans split into triangles) after those
+// already merged.
+void append_mesh(const placed_mesh& pm, merged_meshes& out) {
+  const xfile::mesh& m = *pm.m;
+  std::vector<vertex>& verts = out.verts;
+  const std::size_t base = verts.size();
+  float nm[9];
+  normal_matrix(pm.world, nm);
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    vertex v{};
+    const auto& p = m.positions[i];
+    for (int k = 0; k < 3; ++k)
+      v.p[k] = p[0] * pm.world[0 * 4 + k] + p[1] * pm.world[1 * 4 + k] + p[2] * pm.world[2 * 4 + k] + pm.world[12 + k];
+    v.colour = m.colours.empty() ? 0xFFFFFFFFu : m.colours[i];
+    if (!m.texcoords.empty()) { v.uv[0] = m.texcoords[i][0]; v.uv[1] = m.texcoords[i][1]; }
+    verts.push_back(v);
+  }
+  std::vector<std::uint32_t> normal_of(m.positions.size(), 0xFFFFFFFFu);
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> copies;
+  auto corner = [&](std::size_t face, std::size_t c) -> std::uint32_t {
+    std::uint32_t p = m.faces[face][c];
+    if (m.normals.empty()) return std::uint32_t(base + p);
+    std::uint32_t q = m.normal_faces[face][c];
+    auto set_normal = [&](vertex& v) {
+      const auto& n = m.normals[q];
+      float out[3];
+      for (int k = 0; k < 3; ++k) out[k] = n[0] * nm[0 * 3 + k] + n[1] * nm[1 * 3 + k] + n[2] * nm[2 * 3 + k];
+      float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+      for (int k = 0; k < 3; ++k) v.n[k] = len > 0 ? out[k] / len : 0;
+    };
+    if (normal_of[p] == 0xFFFFFFFFu) {
+      normal_of[p] = q;
+      set_normal(verts[base + p]);
+      return std::uint32_t(base + p);
+    }
+    if (normal_of[p] == q) return std::uint32_t(base + p);
+    auto it = copies.find({p, q});
+    if (it != copies.end()) return it->second;
+    vertex v = verts[base + p];
+    set_normal(v);
+    verts.push_back(v);
+    std::uint32_t idx = std::uint32_t(verts.size() - 1);
+    copies[{p, q}] = idx;
+    return idx;
+  };
+  DWORD mat_base = DWORD(out.mats.size());
+  if (m.materials.empty() && out.any_materials) out.mats.push_back(xfile::material{});
+  for (const auto& mat : m.materials) out.mats.push_back(mat);
+  for (std::size_t f = 0; f < m.faces.size(); ++f) {
+    DWORD a = mat_base + (m.face_materials.empty() ? 0 : m.face_materials[f]);
+    std::uint32_t c0 = corner(f, 0);
+    for (std::size_t c = 1; c + 1 < m.faces[f].size(); ++c) {
+      std::uint32_t c1 = corner(f, c), c2 = corner(f, c + 1);
+      out.tris.insert(out.tris.end(), {c0, c1, c2});
+      out.attrs.push_back(out.any_materials ? a : 0);
+    }
+  }
+}
+
+merged_meshes merge(const std::vector<placed_mesh>& meshes) {
+  merged_meshes out;
+  for (const auto& pm : meshes) {
+    out.normals |= !pm.m->normals.empty();
+    out.texcoords |= !pm.m->texcoords.empty();
+    out.colours |= !pm.m->colours.empty();
+    out.any_materials |= !pm.m->materials.empty();
+  }
+  for (const auto& pm : meshes) append_mesh(pm, out);
+  return out;
+}
+
+// The vertices in the mesh's FVF layout: position, then what any mesh had.
+void write_vertices(mesh_impl& mesh, const merged_meshes& merged) {
+  const UINT stride = mesh.GetNumBytesPerVertex();
+  auto& vb = mesh.vertex_bytes();
+  for (std::size_t i = 0; i < merged.verts.size(); ++i) {
+    const vertex& v = merged.verts[i];
+    std::uint8_t* d = vb.data() + i * stride;
+    std::memcpy(d, v.p, 12);
+    d += 12;
+    if (merged.normals) { std::memcpy(d, v.n, 12); d += 12; }
+    if (merged.colours) { std::memcpy(d, &v.colour, 4); d += 4; }
+    if (merged.texcoords) std::memcpy(d, v.uv, 8);
+  }
+}
+
+// The material records, then their texture names in the same buffer; null
+// when out of memory.
+ID3DXBuffer* material_buffer(const std::vector<xfile::material>& mats) {
+  std::size_t names = 0;
+  for (const auto& m : mats) names += m.texture.empty() ? 0 : m.texture.size() + 1;
+  std::size_t head = mats.size() * sizeof(D3DXMATERIAL);
+  ID3DXBuffer* b = make_buffer(nullptr, std::max<std::size_t>(head + names, 1));
+  if (!b) return nullptr;
+  auto* base = static_cast<std::uint8_t*>(b->GetBufferPointer());
+  auto* recs = reinterpret_cast<D3DXMATERIAL*>(base);
+  char* text = reinterpret_cast<char*>(base + head);
+  for (std::size_t i = 0; i < mats.size(); ++i) {
+    const auto& m = mats[i];
+    D3DXMATERIAL r{};
+    r.MatD3D.Diffuse = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
+    r.MatD3D.Ambient = {0, 0, 0, 1};
+    r.MatD3D.Specular = {m.specular[0], m.specular[1], m.specular[2], 1};
+    r.MatD3D.Emissive = {m.emissive[0], m.emissive[1], m.emissive[2], 1};
+    r.MatD3D.Power = m.power;
+    if (!m.texture.empty()) {
+      std::memcpy(text, m.texture.c_str(), m.texture.size() + 1);
+      r.pTextureFilename = text;
+      text += m.texture.size() + 1;
+    }
+    recs[i] = r;
+  }
+  return b;
+}
+
 }  // namespace
 
 const std::string& last_x_error() { return last_error; }
@@ -77,136 +209,34 @@ HRESULT load_mesh_from_x(LPCVOID data, DWORD bytes, DWORD options, IDirect3DDevi
   for (const auto& f : scene.frames) collect(f, xfile::identity_matrix(), meshes);
   if (meshes.empty()) return fail(error, "the file holds no mesh", D3DXERR_LOADEDMESHASNODATA);
 
-  bool normals = false, texcoords = false, colours = false, any_materials = false;
-  for (const auto& pm : meshes) {
-    normals |= !pm.m->normals.empty();
-    texcoords |= !pm.m->texcoords.empty();
-    colours |= !pm.m->colours.empty();
-    any_materials |= !pm.m->materials.empty();
-  }
-  DWORD fvf = D3DFVF_XYZ | (normals ? D3DFVF_NORMAL : 0) | (colours ? D3DFVF_DIFFUSE : 0) | (texcoords ? D3DFVF_TEX1 : 0);
-
-  // Vertices: each position once (with the first normal its corners use),
-  // plus a copy for every further normal.
-  struct vertex {
-    float p[3], n[3];
-    std::uint32_t colour;
-    float uv[2];
-  };
-  std::vector<vertex> verts;
-  std::vector<std::uint32_t> tris;
-  std::vector<DWORD> attrs;
-  std::vector<xfile::material> mats;
-  for (const auto& pm : meshes) {
-    const xfile::mesh& m = *pm.m;
-    const std::size_t base = verts.size();
-    float nm[9];
-    normal_matrix(pm.world, nm);
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-      vertex v{};
-      const auto& p = m.positions[i];
-      for (int k = 0; k < 3; ++k)
-        v.p[k] = p[0] * pm.world[0 * 4 + k] + p[1] * pm.world[1 * 4 + k] + p[2] * pm.world[2 * 4 + k] + pm.world[12 + k];
-      v.colour = m.colours.empty() ? 0xFFFFFFFFu : m.colours[i];
-      if (!m.texcoords.empty()) { v.uv[0] = m.texcoords[i][0]; v.uv[1] = m.texcoords[i][1]; }
-      verts.push_back(v);
-    }
-    std::vector<std::uint32_t> normal_of(m.positions.size(), 0xFFFFFFFFu);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> copies;
-    auto corner = [&](std::size_t face, std::size_t c) -> std::uint32_t {
-      std::uint32_t p = m.faces[face][c];
-      if (m.normals.empty()) return std::uint32_t(base + p);
-      std::uint32_t q = m.normal_faces[face][c];
-      auto set_normal = [&](vertex& v) {
-        const auto& n = m.normals[q];
-        float out[3];
-        for (int k = 0; k < 3; ++k) out[k] = n[0] * nm[0 * 3 + k] + n[1] * nm[1 * 3 + k] + n[2] * nm[2 * 3 + k];
-        float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-        for (int k = 0; k < 3; ++k) v.n[k] = len > 0 ? out[k] / len : 0;
-      };
-      if (normal_of[p] == 0xFFFFFFFFu) {
-        normal_of[p] = q;
-        set_normal(verts[base + p]);
-        return std::uint32_t(base + p);
-      }
-      if (normal_of[p] == q) return std::uint32_t(base + p);
-      auto it = copies.find({p, q});
-      if (it != copies.end()) return it->second;
-      vertex v = verts[base + p];
-      set_normal(v);
-      verts.push_back(v);
-      std::uint32_t idx = std::uint32_t(verts.size() - 1);
-      copies[{p, q}] = idx;
-      return idx;
-    };
-    DWORD mat_base = DWORD(mats.size());
-    if (m.materials.empty() && any_materials) mats.push_back(xfile::material{});
-    for (const auto& mat : m.materials) mats.push_back(mat);
-    for (std::size_t f = 0; f < m.faces.size(); ++f) {
-      DWORD a = mat_base + (m.face_materials.empty() ? 0 : m.face_materials[f]);
-      std::uint32_t c0 = corner(f, 0);
-      for (std::size_t c = 1; c + 1 < m.faces[f].size(); ++c) {
-        std::uint32_t c1 = corner(f, c), c2 = corner(f, c + 1);
-        tris.insert(tris.end(), {c0, c1, c2});
-        attrs.push_back(any_materials ? a : 0);
-      }
-    }
-  }
+  const merged_meshes merged = merge(meshes);
+  const std::vector<std::uint32_t>& tris = merged.tris;
+  const std::vector<xfile::material>& mats = merged.mats;
+  const DWORD fvf = D3DFVF_XYZ | (merged.normals ? D3DFVF_NORMAL : 0) | (merged.colours ? D3DFVF_DIFFUSE : 0) |
+                    (merged.texcoords ? D3DFVF_TEX1 : 0);
   if (tris.empty()) return fail(error, "the file's meshes have no faces", D3DXERR_LOADEDMESHASNODATA);
-  if (verts.size() > 0xFFFF) options |= D3DXMESH_32BIT;
+  if (merged.verts.size() > 0xFFFF) options |= D3DXMESH_32BIT;
 
   D3DVERTEXELEMENT9 decl[MAX_FVF_DECL_SIZE];
   D3DXDeclaratorFromFVF(fvf, decl);
   mesh_impl* mesh = nullptr;
-  HRESULT hr = mesh_impl::create(DWORD(tris.size() / 3), DWORD(verts.size()), options, decl, device, &mesh);
+  HRESULT hr = mesh_impl::create(DWORD(tris.size() / 3), DWORD(merged.verts.size()), options, decl, device, &mesh);
   if (FAILED(hr)) return fail(error, "cannot create the mesh", hr);
-  const UINT stride = mesh->GetNumBytesPerVertex();
-  auto& vb = mesh->vertex_bytes();
-  for (std::size_t i = 0; i < verts.size(); ++i) {
-    std::uint8_t* d = vb.data() + i * stride;
-    std::memcpy(d, verts[i].p, 12);
-    d += 12;
-    if (normals) { std::memcpy(d, verts[i].n, 12); d += 12; }
-    if (colours) { std::memcpy(d, &verts[i].colour, 4); d += 4; }
-    if (texcoords) std::memcpy(d, verts[i].uv, 8);
-  }
+  write_vertices(*mesh, merged);
   for (std::size_t i = 0; i < tris.size(); ++i) mesh->set_index(i, tris[i]);
-  mesh->attributes() = attrs;
+  mesh->attributes() = merged.attrs;
   hr = mesh->upload();
   if (FAILED(hr)) {
     mesh->Release();
     return fail(error, "cannot fill the mesh buffers", hr);
   }
 
-  // Materials: records, then their texture names in the same buffer.
   if (materials) {
-    std::size_t names = 0;
-    for (const auto& m : mats) names += m.texture.empty() ? 0 : m.texture.size() + 1;
-    std::size_t head = mats.size() * sizeof(D3DXMATERIAL);
-    ID3DXBuffer* b = make_buffer(nullptr, std::max<std::size_t>(head + names, 1));
-    if (!b) {
+    *materials = material_buffer(mats);
+    if (!*materials) {
       mesh->Release();
       return fail(error, "out of memory", E_OUTOFMEMORY);
     }
-    auto* base = static_cast<std::uint8_t*>(b->GetBufferPointer());
-    auto* recs = reinterpret_cast<D3DXMATERIAL*>(base);
-    char* text = reinterpret_cast<char*>(base + head);
-    for (std::size_t i = 0; i < mats.size(); ++i) {
-      const auto& m = mats[i];
-      D3DXMATERIAL r{};
-      r.MatD3D.Diffuse = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
-      r.MatD3D.Ambient = {0, 0, 0, 1};
-      r.MatD3D.Specular = {m.specular[0], m.specular[1], m.specular[2], 1};
-      r.MatD3D.Emissive = {m.emissive[0], m.emissive[1], m.emissive[2], 1};
-      r.MatD3D.Power = m.power;
-      if (!m.texture.empty()) {
-        std::memcpy(text, m.texture.c_str(), m.texture.size() + 1);
-        r.pTextureFilename = text;
-        text += m.texture.size() + 1;
-      }
-      recs[i] = r;
-    }
-    *materials = b;
   }
   if (effect_instances) {
     std::vector<D3DXEFFECTINSTANCE> fx(mats.size(), D3DXEFFECTINSTANCE{nullptr, 0, nullptr});

@@ -17,6 +17,137 @@ constexpr DWORD no_face = 0xFFFFFFFFu;
 bool near(const float* a, const float* b, float eps) {
   return std::fabs(a[0] - b[0]) <= eps && std::fabs(a[1] - b[1]) <= eps && std::fabs(a[2] - b[2]) <= eps;
 }
+
+// Every neighbour named across an edge has to share that edge's two corner
+// positions (within a tolerance scaled to the mesh); without positions only
+// the face numbers are checked.
+bool adjacency_matches(const mesh_impl& m, const DWORD* adjacency, DWORD faces, DWORD vertices, bool has_positions) {
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (DWORD v = 0; v < vertices && has_positions; ++v)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = v ? std::min(lo[k], m.position(v)[k]) : m.position(v)[k];
+      hi[k] = v ? std::max(hi[k], m.position(v)[k]) : m.position(v)[k];
+    }
+  float eps = 1e-4f * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 1.0f});
+  for (DWORD f = 0; f < faces; ++f)
+    for (int e = 0; e < 3; ++e) {
+      DWORD g = adjacency[f * 3 + DWORD(e)];
+      if (g == no_face) continue;
+      if (g >= faces || g == f) return false;
+      if (!has_positions) continue;
+      const float* a = m.position(m.index(std::size_t(f) * 3 + e));
+      const float* b = m.position(m.index(std::size_t(f) * 3 + (e + 1) % 3));
+      bool shares = false;
+      for (int k = 0; k < 3 && !shares; ++k) {
+        const float* c = m.position(m.index(std::size_t(g) * 3 + k));
+        const float* d = m.position(m.index(std::size_t(g) * 3 + (k + 1) % 3));
+        shares = (near(a, c, eps) && near(b, d, eps)) || (near(a, d, eps) && near(b, c, eps));
+      }
+      if (!shares) return false;
+    }
+  return true;
+}
+
+// Within each attribute run, follow unvisited neighbours of the faces just
+// emitted before jumping to the next face in order.
+std::vector<DWORD> cache_walk(const std::vector<DWORD>& order, const std::vector<DWORD>& attributes,
+                              const DWORD* adjacency) {
+  std::vector<char> done(attributes.size(), 0);
+  std::vector<DWORD> walked;
+  walked.reserve(attributes.size());
+  for (std::size_t start = 0; start < order.size();) {
+    std::size_t end = start;
+    while (end < order.size() && attributes[order[end]] == attributes[order[start]]) ++end;
+    std::size_t next = start;
+    std::vector<DWORD> stack;
+    for (;;) {
+      DWORD f = no_face;
+      while (!stack.empty() && f == no_face) {
+        DWORD c = stack.back();
+        stack.pop_back();
+        if (!done[c] && attributes[c] == attributes[order[start]]) f = c;
+      }
+      while (f == no_face && next < end) {
+        if (!done[order[next]]) f = order[next];
+        ++next;
+      }
+      if (f == no_face) break;
+      done[f] = 1;
+      walked.push_back(f);
+      for (int e = 2; e >= 0; --e) {
+        DWORD g = adjacency[f * 3 + DWORD(e)];
+        if (g != no_face && !done[g]) stack.push_back(g);
+      }
+    }
+    start = end;
+  }
+  return walked;
+}
+
+struct renumbering {
+  std::vector<DWORD> new_to_old;
+  std::vector<std::uint32_t> indices;
+  std::vector<D3DXATTRIBUTERANGE> table;
+};
+
+// Vertices in first use by the faces in their new order, per attribute run
+// when splitting (a vertex shared by two runs is duplicated); the attribute
+// table's face ranges on the way. False for an index past the vertices.
+bool renumber_vertices(const mesh_impl& m, const std::vector<DWORD>& order, const std::vector<DWORD>& attributes,
+                       DWORD vertices, bool attr_sort, bool compact, bool split, renumbering& out) {
+  out.indices.resize(order.size() * 3);
+  std::vector<DWORD> map(vertices, no_face);
+  std::vector<DWORD> map_run(vertices, no_face);
+  DWORD run = no_face;
+  std::size_t run_index = 0;
+  for (DWORD i = 0; i < order.size(); ++i) {
+    DWORD f = order[i];
+    if (attr_sort && (out.table.empty() || attributes[f] != run)) {
+      run = attributes[f];
+      ++run_index;
+      out.table.push_back({run, i, 0, DWORD(out.new_to_old.size()), 0});
+    }
+    if (attr_sort) out.table.back().FaceCount++;
+    for (int k = 0; k < 3; ++k) {
+      std::uint32_t old = m.index(std::size_t(f) * 3 + k);
+      if (old >= vertices) return false;
+      DWORD nv;
+      if (!compact) {
+        nv = old;
+      } else if (split) {
+        if (map_run[old] != run_index) {
+          map_run[old] = DWORD(run_index);
+          map[old] = DWORD(out.new_to_old.size());
+          out.new_to_old.push_back(old);
+        }
+        nv = map[old];
+      } else {
+        if (map[old] == no_face) {
+          map[old] = DWORD(out.new_to_old.size());
+          out.new_to_old.push_back(old);
+        }
+        nv = map[old];
+      }
+      out.indices[std::size_t(i) * 3 + k] = nv;
+    }
+  }
+  return true;
+}
+
+// Each run's vertex range from the indices its faces use.
+void fill_vertex_ranges(std::vector<D3DXATTRIBUTERANGE>& table, const std::vector<std::uint32_t>& indices) {
+  for (auto& r : table) {
+    DWORD lo = no_face, hi = 0;
+    for (DWORD i = r.FaceStart; i < r.FaceStart + r.FaceCount; ++i)
+      for (int k = 0; k < 3; ++k) {
+        lo = std::min<DWORD>(lo, indices[std::size_t(i) * 3 + k]);
+        hi = std::max<DWORD>(hi, indices[std::size_t(i) * 3 + k]);
+      }
+    r.VertexStart = lo;
+    r.VertexCount = hi - lo + 1;
+  }
+}
+
 }  // namespace
 
 HRESULT mesh_impl::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adjacency_out, DWORD* face_remap,
@@ -27,115 +158,20 @@ HRESULT mesh_impl::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD
   const bool compact = (flags & D3DXMESHOPT_COMPACT) != 0 || attr_sort;
   const bool split = attr_sort && !(flags & D3DXMESHOPT_DONOTSPLIT) && !(flags & D3DXMESHOPT_IGNOREVERTS);
   if (cache && !adjacency_in) return D3DERR_INVALIDCALL;
+  if (adjacency_in && !adjacency_matches(*this, adjacency_in, faces_, vertices_, position_offset_ >= 0))
+    return D3DERR_INVALIDCALL;
 
-  // The adjacency must describe these faces: every neighbour named across an
-  // edge has to share that edge's two corner positions.
-  if (adjacency_in) {
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (DWORD v = 0; v < vertices_ && position_offset_ >= 0; ++v)
-      for (int k = 0; k < 3; ++k) {
-        lo[k] = v ? std::min(lo[k], position(v)[k]) : position(v)[k];
-        hi[k] = v ? std::max(hi[k], position(v)[k]) : position(v)[k];
-      }
-    float eps = 1e-4f * std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 1.0f});
-    for (DWORD f = 0; f < faces_; ++f)
-      for (int e = 0; e < 3; ++e) {
-        DWORD g = adjacency_in[f * 3 + DWORD(e)];
-        if (g == no_face) continue;
-        if (g >= faces_ || g == f) return D3DERR_INVALIDCALL;
-        if (position_offset_ < 0) continue;
-        const float* a = position(index(std::size_t(f) * 3 + e));
-        const float* b = position(index(std::size_t(f) * 3 + (e + 1) % 3));
-        bool shares = false;
-        for (int k = 0; k < 3 && !shares; ++k) {
-          const float* c = position(index(std::size_t(g) * 3 + k));
-          const float* d = position(index(std::size_t(g) * 3 + (k + 1) % 3));
-          shares = (near(a, c, eps) && near(b, d, eps)) || (near(a, d, eps) && near(b, c, eps));
-        }
-        if (!shares) return D3DERR_INVALIDCALL;
-      }
-  }
-
-  // Face order.
   std::vector<DWORD> order(faces_);
   std::iota(order.begin(), order.end(), 0);
   if (attr_sort)
     std::stable_sort(order.begin(), order.end(), [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
-  if (cache) {
-    // Within each attribute run, follow unvisited neighbours of the faces just
-    // emitted before jumping to the next face in order.
-    std::vector<char> done(faces_, 0);
-    std::vector<DWORD> walked;
-    walked.reserve(faces_);
-    for (std::size_t start = 0; start < order.size();) {
-      std::size_t end = start;
-      while (end < order.size() && attributes_[order[end]] == attributes_[order[start]]) ++end;
-      std::size_t next = start;
-      std::vector<DWORD> stack;
-      for (;;) {
-        DWORD f = no_face;
-        while (!stack.empty() && f == no_face) {
-          DWORD c = stack.back();
-          stack.pop_back();
-          if (!done[c] && attributes_[c] == attributes_[order[start]]) f = c;
-        }
-        while (f == no_face && next < end) {
-          if (!done[order[next]]) f = order[next];
-          ++next;
-        }
-        if (f == no_face) break;
-        done[f] = 1;
-        walked.push_back(f);
-        for (int e = 2; e >= 0; --e) {
-          DWORD g = adjacency_in[f * 3 + DWORD(e)];
-          if (g != no_face && !done[g]) stack.push_back(g);
-        }
-      }
-      start = end;
-    }
-    order = std::move(walked);
-  }
+  if (cache) order = cache_walk(order, attributes_, adjacency_in);
 
-  // Vertex order: first use by the new faces, per attribute run when
-  // splitting (a vertex shared by two runs is duplicated).
-  std::vector<DWORD> new_to_old;
-  std::vector<std::uint32_t> new_indices(std::size_t(faces_) * 3);
-  std::vector<D3DXATTRIBUTERANGE> table;
-  std::vector<DWORD> map(vertices_, no_face);
-  std::vector<DWORD> map_run(vertices_, no_face);
-  DWORD run = no_face;
-  std::size_t run_index = 0;
-  for (DWORD i = 0; i < faces_; ++i) {
-    DWORD f = order[i];
-    if (attr_sort && (table.empty() || attributes_[f] != run)) {
-      run = attributes_[f];
-      ++run_index;
-      table.push_back({run, i, 0, DWORD(new_to_old.size()), 0});
-    }
-    if (attr_sort) table.back().FaceCount++;
-    for (int k = 0; k < 3; ++k) {
-      std::uint32_t old = index(std::size_t(f) * 3 + k);
-      if (old >= vertices_) return D3DERR_INVALIDCALL;
-      DWORD nv;
-      if (!compact) {
-        nv = old;
-      } else if (split) {
-        if (map_run[old] != run_index) {
-          map_run[old] = DWORD(run_index);
-          map[old] = DWORD(new_to_old.size());
-          new_to_old.push_back(old);
-        }
-        nv = map[old];
-      } else {
-        if (map[old] == no_face) {
-          map[old] = DWORD(new_to_old.size());
-          new_to_old.push_back(old);
-        }
-        nv = map[old];
-      }
-      new_indices[std::size_t(i) * 3 + k] = nv;
-    }
-  }
+  renumbering numbers;
+  if (!renumber_vertices(*this, order, attributes_, vertices_, attr_sort, compact, split, numbers))
+    return D3DERR_INVALIDCALL;
+  std::vector<DWORD>& new_to_old = numbers.new_to_old;
+  const std::vector<std::uint32_t>& new_indices = numbers.indices;
   if (!compact) {
     new_to_old.resize(vertices_);
     std::iota(new_to_old.begin(), new_to_old.end(), 0);
@@ -148,16 +184,7 @@ HRESULT mesh_impl::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD
   }
   if (!(options_ & D3DXMESH_32BIT) && new_to_old.size() > 0xFFFF) return D3DXERR_CANNOTATTRSORT;
   if (new_to_old.empty()) return D3DXERR_INVALIDMESH;
-  for (auto& r : table) {
-    DWORD lo = no_face, hi = 0;
-    for (DWORD i = r.FaceStart; i < r.FaceStart + r.FaceCount; ++i)
-      for (int k = 0; k < 3; ++k) {
-        lo = std::min<DWORD>(lo, new_indices[std::size_t(i) * 3 + k]);
-        hi = std::max<DWORD>(hi, new_indices[std::size_t(i) * 3 + k]);
-      }
-    r.VertexStart = lo;
-    r.VertexCount = hi - lo + 1;
-  }
+  fill_vertex_ranges(numbers.table, new_indices);
 
   ID3DXBuffer* remap_buffer = nullptr;
   if (vertex_remap) {
@@ -187,7 +214,7 @@ HRESULT mesh_impl::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD
   vertices_ = DWORD(new_to_old.size());
   for (std::size_t i = 0; i < new_indices.size(); ++i) set_index(i, new_indices[i]);
   attributes_ = std::move(nattr);
-  if (attr_sort) table_ = std::move(table);
+  if (attr_sort) table_ = std::move(numbers.table);
   if (adjacency_out) {
     if (adjacency_in)
       std::copy(adj_out.begin(), adj_out.end(), adjacency_out);
