@@ -72,7 +72,10 @@ pixel_shader ps_glass {
     vec3 n = normalize(view_normal);
     float edge = pow(1.0 - abs(dot(n, normalize(-view_pos))), 2.0);
     vec3 c = shade(base, view_normal, world_normal, view_pos) + rim_color.rgb * edge * 0.6;
-    krel_frag_color = vec4(c, clamp(glass_opacity + edge * 0.6, 0.0, 1.0) * base.a * mesh_alpha);
+    // The underside rests on the floor: seen through the glass it would only
+    // fight the floor's depth, so it stays clear.
+    float underside = step(-0.7, normalize(world_normal).y);
+    krel_frag_color = vec4(c, clamp(glass_opacity + edge * 0.6, 0.0, 1.0) * base.a * mesh_alpha * underside);
   }
 }
 
