@@ -184,6 +184,17 @@ TEST_F(d3dx9_font, alignment_and_clipping_follow_the_format) {
   draw(f, L"Wide text", {0, 0, 12, height}, DT_SINGLELINE);
   EXPECT_LE(ink(read_green()).right, 12);
 
+  // A positive height asks for the cell: ascent plus descent.
+  D3DXFONT_DESCW cell = description(L"Arial", 0);
+  cell.Height = 24;
+  ID3DXFont* by_cell = nullptr;
+  ASSERT_EQ(D3DXCreateFontIndirectW(device, &cell, &by_cell), S_OK);
+  RECT c{0, 0, 0, 0};
+  const INT cell_height = by_cell->DrawTextW(nullptr, L"Cell", -1, &c, DT_CALCRECT | DT_SINGLELINE, 0);
+  EXPECT_GE(cell_height, 23);
+  EXPECT_LE(cell_height, 25);
+  by_cell->Release();
+
   RECT plain{0, 0, 0, 0}, tabbed{0, 0, 0, 0};
   f->DrawTextW(nullptr, L"ab", -1, &plain, DT_CALCRECT | DT_SINGLELINE, 0);
   f->DrawTextW(nullptr, L"a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS, 0);

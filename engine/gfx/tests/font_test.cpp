@@ -51,6 +51,7 @@ TEST_F(font_test, glyphs_take_their_metrics_from_the_file_and_the_image) {
                        "  63 (\"00ff00\", 7.9, 1.5, -2.5)\n"  // not in the atlas; metrics converted
                        "  32768 (\"hi\", -1, 0, 0)\n"
                        "  x (\"A\")\n"
+                       "  70000 (\"A\")\n"             // beyond 16 bits: not a character code
                        "}\n"
                        "kerning ( (\"AV\", -2), (\"AV\", 9), \"skip\", (1, 2), (\"" + high + "A\", 3), (\"A" + high +
                            "\", 4.5) )\n",
@@ -59,6 +60,7 @@ TEST_F(font_test, glyphs_take_their_metrics_from_the_file_and_the_image) {
   EXPECT_EQ(f->creation_resolution[0], 800);
   EXPECT_EQ(f->creation_resolution[1], 600);
   EXPECT_TRUE(logs.has("debug", "Invalid code: x"));
+  EXPECT_TRUE(logs.has("debug", "Invalid code: 70000"));
   ASSERT_EQ(f->glyphs.size(), 4u);
 
   const krel::glyph& a = f->find_glyph(L'A');
