@@ -10,12 +10,15 @@
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/fonts/dx_font.h"
+#include "engine/gfx/gui/gui_widgets.h"
+#include "engine/gfx/gui/layout.h"
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/targets/gpu_sync.h"
 #include "game/app/argb_colour.h"
 #include "game/app/default_window_size.h"
 #include "game/app/input_rules.h"
+#include "game/app/loading_dots.h"
 #include "game/startup/globals.h"
 #include "game/state/state_file.h"
 
@@ -106,7 +109,20 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   materials_ = std::make_unique<mmgr>(
       material_caches{resources_->textures.get(), resources_->cube_textures.get(), resources_->effects.get()});
   if (props::props_holder file = props::load_stream(config_folder + L"materials.sp")) materials_->parse_config(*file);
-  // Made here as their parts arrive: the in-game GUI with its sounds and caret, the session
+  try {
+    gui_ = std::make_unique<ingame_gui>(device_, *resources_->textures, resources_->effects->get(L"igui"));
+  } catch (const std::exception& e) {
+    // Only a device that compiles no effect at all (not even the error
+    // effect) gets here; the frame logic runs on without drawing.
+    KREL_LOG(log_error(), "in-game GUI not available: " << e.what());
+  }
+  if (gui_) {
+    gui_->gui.hover_sound = resources_->static_sounds->get(L"sound/mouse_over");
+    gui_->gui.click_sound = resources_->static_sounds->get(L"sound/mouse_click");
+    texture_region::from_texture(*resources_->textures, gui_->gui.caret_image, L"cgui/caret");
+    gui_->gui.caret_width_factor = 1.0f / 6.0f;
+  }
+  // Made here as their parts arrive: the session
   // settings, the particle manager and the start pictures ("start_pics.sp").
   now_ = hires_elapsed(origin_);
   preload_index_ = 0;
@@ -115,6 +131,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
 application::~application() {
   switch_screen(screen_kind::none);
   sync_.reset();
+  gui_.reset();
   materials_.reset();
   debug_font_.reset();
   resources_.reset();
@@ -202,10 +219,22 @@ void application::preload_step() {
   const DWORD flags = device_->clear_flags_for_depth_format() & ~static_cast<DWORD>(D3DCLEAR_STENCIL);
   d->Clear(0, nullptr, flags, loading_colour, 1.0f, 0);
   d->BeginScene();
-  // The logo and loading_dot_count(preload_index_, count) dots are drawn
-  // here through the GUI once it exists.
+  if (gui_) draw_loading_screen();
   d->EndScene();
   d->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void application::draw_loading_screen() {
+  gui_context& gui = gui_->gui;
+  gui_begin_frame(gui, now_);
+  const D3DVIEWPORT9& vp = device_->viewport();
+  const layout_scale s{1024, 768, static_cast<int>(vp.Width), static_cast<int>(vp.Height)};
+  // Images appear only in the GUI's drawing run, which this is.
+  if (gui.drawing) gui_image(gui_->loading_image, gui_white, gui, scale_rect_xywh(s, 256, 128, 512, 512));
+  const int dots = loading_dot_count(preload_index_, static_cast<int>(preload_count_));
+  for (int k = 0; k < dots && gui.drawing; ++k)
+    gui_image(gui_->loading_dot, gui_white, gui, scale_rect_xywh(s, 261 + 50 * k, 560, 50, 50));
+  gui_end_frame(gui, true);
 }
 
 void application::finish_preload() {
@@ -294,9 +323,9 @@ void application::set_mouse_acquired(bool on) {
 }
 
 void application::choose_cursor_mode() {
-  const int mode = krel::choose_cursor_mode(fullscreen(), cursor_wanted_);
+  const int mode = krel::choose_cursor_mode(fullscreen(), cursor().wanted);
   if (mode == cursor_mode_) return;
-  cursor_suppressed_ = mode == 0;
+  cursor().suppressed = mode == 0;
   if (mouse_) {
     mouse_->set_cooperative_level(window_->hwnd, cooperative_flags(mode));
     mouse_->set_acquired(mode == 1);
@@ -327,7 +356,7 @@ int application::window_event(window_event_kind kind, WPARAM wparam, LPARAM lpar
 }
 
 void application::cursor_check() {
-  if (cursor_wanted_ && !GetCursor() && cursor_mode_ == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  if (cursor().wanted && !GetCursor() && cursor_mode_ == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
 
 LRESULT application::message(HWND, UINT message, WPARAM wparam, LPARAM lparam, bool&) {
@@ -354,11 +383,14 @@ LRESULT application::message(HWND, UINT message, WPARAM wparam, LPARAM lparam, b
       const int y = static_cast<std::int16_t>(HIWORD(lparam));
       if (rebase_mouse_) {
         if (mouse_) mouse_->forget_position();
-        // The GUI's pointer jumps to (x, y) here once the GUI exists.
+        if (gui_) {
+          gui_->gui.mouse_x = x;
+          gui_->gui.mouse_y = y;
+        }
         rebase_mouse_ = false;
       }
       if (mouse_) mouse_->inject_position(x, -y);
-      if (!cursor_wanted_ && GetCursor()) SetCursor(nullptr);
+      if (!cursor().wanted && GetCursor()) SetCursor(nullptr);
       break;
     }
     case WM_MOUSEACTIVATE:

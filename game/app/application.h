@@ -17,6 +17,7 @@
 #include "game/app/mouse_folding.h"
 #include "game/app/screen.h"
 #include "game/app/screen_switch.h"
+#include "game/gui/ingame_gui.h"
 #include "game/startup/startup_options.h"
 
 namespace krel {
@@ -70,7 +71,7 @@ class application : public window_client, public mouse_listener, public key_list
 
   void set_screen_maker(screen_maker maker) { maker_ = std::move(maker); }
   // The current screen wants a pointer (menus) or not (play).
-  void set_cursor_wanted(bool wanted) { cursor_wanted_ = wanted; }
+  void set_cursor_wanted(bool wanted) { cursor().wanted = wanted; }
 
   screen* current_screen() const { return screen_.get(); }
   switch_settings& settings() { return settings_; }
@@ -86,7 +87,10 @@ class application : public window_client, public mouse_listener, public key_list
   const frame_stats& stats() const { return stats_; }
   bool active() const { return active_; }
   int cursor_mode() const { return cursor_mode_; }
-  bool cursor_suppressed() const { return cursor_suppressed_; }
+  bool cursor_suppressed() const { return cursor().suppressed; }
+  // The shared 2-D context of both screens; null when the device cannot
+  // draw it (a device without effects).
+  ingame_gui* gui() const { return gui_.get(); }
   bool screenshot_requested() const { return screenshot_requested_; }
   bool preloading() const { return preload_index_ != -1; }
   // Shown at the top left for seconds, fading out in the last half second.
@@ -106,9 +110,12 @@ class application : public window_client, public mouse_listener, public key_list
   void choose_cursor_mode();
   void toggle_fullscreen();
   void preload_step();
+  void draw_loading_screen();
   void cursor_check();
   void draw_message(float dt);
   void set_mouse_acquired(bool on);
+  cursor_flags& cursor() { return gui_ ? gui_->cursor : own_cursor_; }
+  const cursor_flags& cursor() const { return gui_ ? gui_->cursor : own_cursor_; }
   bool fullscreen() const;
 
   startup_options* options_;
@@ -125,6 +132,7 @@ class application : public window_client, public mouse_listener, public key_list
   std::array<float, 4> clear_colour_{48.0f / 255.0f, 96.0f / 255.0f, 144.0f / 255.0f, 1.0f};
   std::unique_ptr<gpu_sync> sync_;
   std::unique_ptr<resource_set> resources_;
+  std::unique_ptr<ingame_gui> gui_;
   std::unique_ptr<dx_font> debug_font_;  // made when preloading ends
   std::unique_ptr<mmgr> materials_;
   free_camera debug_camera_;
@@ -134,8 +142,7 @@ class application : public window_client, public mouse_listener, public key_list
   bool screenshot_requested_ = false;
   int cursor_mode_ = -1;
   bool rebase_mouse_ = false;
-  bool cursor_wanted_ = true;
-  bool cursor_suppressed_ = false;
+  cursor_flags own_cursor_;  // only while there is no GUI
   int preload_index_ = 0;
   std::size_t preload_count_ = 0;
   time_stamp loading_drawn_ = 0;

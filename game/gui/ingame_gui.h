@@ -1,0 +1,48 @@
+#pragma once
+// The game's 2-D context, shared by both screens for the application's
+// lifetime: the GUI state with its quad batch, the images every screen
+// needs, the camera for models drawn inside the GUI, and the software
+// cursor with its two flags.
+#include "engine/gfx/atlas/texture_region.h"
+#include "engine/gfx/cameras/camera_matrices.h"
+#include "engine/gfx/cameras/look_at_camera.h"
+#include "engine/gfx/gui/gui_context.h"
+#include "engine/gfx/gui/layout.h"
+#include "engine/gfx/quads/quad_batch.h"
+#include "engine/gfx/resources/resource_set.h"
+
+namespace krel {
+
+class dx9_device;
+
+struct cursor_flags {
+  // The current screen wants a pointer (set every frame by the screens).
+  bool wanted = true;
+  // The system cursor is shown instead (set by the application).
+  bool suppressed = false;
+};
+
+class ingame_gui {
+ public:
+  // igui: the effect the quad batch draws with.
+  ingame_gui(dx9_device* device, resource_cache<IDirect3DTexture9>& textures, const effect_handle& igui);
+  ingame_gui(const ingame_gui&) = delete;
+  ingame_gui& operator=(const ingame_gui&) = delete;
+
+  // The cursor image at the GUI's mouse position, 32 x 32 in the layout,
+  // through the batch the caller has begun; nothing unless a cursor is
+  // wanted and the system cursor is not shown instead.
+  void draw_cursor(const layout_scale& sizes);
+
+  look_at_camera camera;
+  camera_matrices camera_matrices_for_models;
+  quad_batch batch;
+  gui_context gui;
+  texture_region cursor_image;
+  texture_region white_image;
+  texture_region loading_image;
+  texture_region loading_dot;
+  cursor_flags cursor;
+};
+
+}  // namespace krel
