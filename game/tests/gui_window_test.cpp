@@ -1,0 +1,262 @@
+// The GUI over the real window and device: the X server's own pointer
+// moves onto a button and clicks it, the click travels through the window
+// messages, the mouse queue and the GUI's hit logic to the callback.
+// With ZENTAVIK_GUI_SHOT set, the last frame is saved there as a PNG.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/gui/gui_widgets.h"
+#include "engine/gfx/gui/layout.h"
+#include "game/app/application.h"
+#include "port/d3dx9.h"
+#include "port/dinput.h"
+#include <SDL2/SDL.h>
+
+namespace krel {
+namespace {
+
+// A solid texture held the way a cache holds one.
+struct solid_image {
+  IDirect3DTexture9* texture = nullptr;
+  resource_entry<IDirect3DTexture9> entry{resource_key{0, L"solid"}, nullptr};
+  solid_image(IDirect3DDevice9* device, D3DCOLOR colour) {
+    device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    D3DLOCKED_RECT lr{};
+    texture->LockRect(0, &lr, nullptr, 0);
+    for (int i = 0; i < 16; ++i) static_cast<D3DCOLOR*>(lr.pBits)[(i / 4) * lr.Pitch / 4 + i % 4] = colour;
+    texture->UnlockRect(0);
+    entry.second = texture;
+  }
+  ~solid_image() { texture->Release(); }
+  texture_region region() {
+    texture_region r;
+    r.texture = resource_handle<IDirect3DTexture9>(&entry);
+    r.right = r.bottom = 1;
+    return r;
+  }
+};
+
+// A page with one button in the middle and a check box below it, laid
+// out in 1024 x 768 like every page.
+class button_screen : public screen {
+ public:
+  button_screen(application& app, dx9_device* device)
+      : app_(app), device_(device), normal_(device->device(), 0xFF1A5C73u), hover_(device->device(), 0xFF2FB8C8u),
+        pressed_(device->device(), 0xFF0E3A4Au), tick_(device->device(), 0xFFF0C040u),
+        panel_(device->device(), 0xC0141030u) {}
+  void enter(const time_stamp&) override {}
+  int update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>& events) override {
+    ingame_gui& g = *app_.gui();
+    g.cursor.wanted = true;
+    gui_begin_frame(g.gui, now);
+    input_to_gui_events(gui_events_, events);
+    gui_run_frame(g.gui, gui_events_, member_delegate::bind<&button_screen::page>(this));
+    gui_events_.clear();
+    return 0;
+  }
+  void page(gui_context& gui) {
+    const layout_scale s = scale();
+    if (gui.drawing) gui_image(panel_.region(), gui_white, gui, scale_rect_xywh(s, 312, 234, 400, 300));
+    if (gui_button(gui, 1, button_rect(), normal_.region(), hover_.region(), pressed_.region(), gui_pressed_tint))
+      ++clicks;
+    gui_check_box(gui, 2, scale_rect_xywh(s, 490, 420, 43, 50), checked, tick_.region());
+  }
+  void render() override {
+    ingame_gui& g = *app_.gui();
+    device_->device()->BeginScene();
+    g.batch.begin();
+    gui_end_frame(g.gui, false);
+    g.draw_cursor(scale());
+    g.batch.end();
+    device_->device()->EndScene();
+  }
+  void notify(int) override {}
+  void mouse_move(int, int) override {}
+  void mouse_button(int, int) override {}
+  void on_char(int) override {}
+  void on_key(int, bool) override {}
+
+  layout_scale scale() const {
+    const D3DVIEWPORT9& vp = device_->viewport();
+    return {1024, 768, static_cast<int>(vp.Width), static_cast<int>(vp.Height)};
+  }
+  pixel_rect button_rect() const { return scale_rect_xywh(scale(), 412, 280, 200, 100); }
+
+  int clicks = 0;
+  bool checked = false;
+
+ private:
+  application& app_;
+  dx9_device* device_;
+  std::vector<gui_event> gui_events_;
+  solid_image normal_, hover_, pressed_, tick_, panel_;
+};
+
+class gui_window_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x = XOpenDisplay(nullptr);
+    if (!x) GTEST_SKIP() << "no display";
+    int event_base, error_base, major, minor;
+    if (!XTestQueryExtension(x, &event_base, &error_base, &major, &minor)) GTEST_SKIP() << "no XTest";
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!direct3d) GTEST_SKIP() << "no Direct3D";
+    window.enabled = true;
+    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"gui test", 100, 80, 640, 480, false));
+    ShowWindow(window.hwnd, SW_SHOWDEFAULT);
+    factory = std::make_unique<dx9_device_factory>(direct3d);
+    factory->select_behaviour_flags();
+    ASSERT_TRUE(factory->setup_windowed());
+    factory->select_depth_stencil();
+    device = factory->create_device(window.hwnd);
+    ASSERT_NE(device, nullptr);
+    dx = std::make_unique<dx9_device>(device, factory.get());
+    ASSERT_EQ(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
+                                 reinterpret_cast<void**>(&input), nullptr),
+              DI_OK);
+    mouse.reset(create_dinput_mouse(input, window.hwnd));
+    ASSERT_NE(mouse, nullptr);
+    folder = std::filesystem::temp_directory_path() / ("zentavik-gui-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    options.data_prefix = L"data/";
+    options.config_path = (folder / "config.stream").wstring();
+    options.state = std::make_unique<saved_state>();
+    options.state->fullscreen = false;
+    // The effects come from the shipped shader folder beside the executable.
+    saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(KREL_RUN_DIR);
+    app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
+    ASSERT_NE(app->gui(), nullptr);
+    app->set_screen_maker([this](application& a, screen_kind, int, const std::wstring&) {
+      auto s = std::make_unique<button_screen>(a, dx.get());
+      page = s.get();
+      return s;
+    });
+    window.mouse = app.get();
+    window.keys = app.get();
+    window.hook = app.get();
+  }
+  void TearDown() override {
+    window.mouse = nullptr;
+    window.keys = nullptr;
+    window.hook = nullptr;
+    app.reset();
+    mouse.reset();
+    if (input) input->Release();
+    dx.reset();
+    if (device) device->Release();
+    factory.reset();
+    if (window.hwnd) DestroyWindow(window.hwnd);
+    if (direct3d) direct3d->Release();
+    if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    if (x) XCloseDisplay(x);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      if (!app->idle()) app->frame();
+      Sleep(5);
+    }
+  }
+  // Moves the X pointer to a point of the window's client area.
+  void pointer_to(int cx, int cy) {
+    POINT p{cx, cy};
+    ClientToScreen(window.hwnd, &p);
+    XTestFakeMotionEvent(x, -1, p.x, p.y, 0);
+    XFlush(x);
+  }
+  void left(bool down) {
+    XTestFakeButtonEvent(x, 1, down ? True : False, 0);
+    XFlush(x);
+  }
+  template <class Pred>
+  bool frames_until(Pred done) {
+    for (int i = 0; i < 400; ++i) {
+      if (done()) return true;
+      frames(1);
+    }
+    return done();
+  }
+
+  Display* x = nullptr;
+  IDirect3D9* direct3d = nullptr;
+  main_window window;
+  std::unique_ptr<dx9_device_factory> factory;
+  IDirect3DDevice9* device = nullptr;
+  std::unique_ptr<dx9_device> dx;
+  IDirectInput8W* input = nullptr;
+  std::unique_ptr<dinput_mouse> mouse;
+  std::filesystem::path folder, saved_cwd;
+  startup_options options;
+  std::unique_ptr<application> app;
+  button_screen* page = nullptr;
+};
+
+TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_click) {
+  frames(3);  // the empty preload list ends and the page is made
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(app->cursor_mode(), 0);  // windowed with a pointer: window messages
+  gui_context& gui = app->gui()->gui;
+  const pixel_rect r = page->button_rect();
+  const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+
+  pointer_to(20, 20);
+  pointer_to(cx, cy);
+  ASSERT_TRUE(frames_until([&] { return gui.mouse_x == cx && gui.mouse_y == cy; }))
+      << "GUI pointer at " << gui.mouse_x << ", " << gui.mouse_y << ", wanted " << cx << ", " << cy;
+  EXPECT_EQ(gui.hot_id, 1);
+  left(true);
+  ASSERT_TRUE(frames_until([&] { return gui.active_id == 1; }));
+  EXPECT_EQ(page->clicks, 0);
+  left(false);
+  ASSERT_TRUE(frames_until([&] { return page->clicks > 0; }));
+  frames(10);
+  EXPECT_EQ(page->clicks, 1);
+
+  // Pressed on the button, released beside it: no click.
+  left(true);
+  ASSERT_TRUE(frames_until([&] { return gui.active_id == 1; }));
+  pointer_to(cx, r.y + r.height + 5);
+  ASSERT_TRUE(frames_until([&] { return gui.mouse_y == r.y + r.height + 5; }));
+  left(false);
+  ASSERT_TRUE(frames_until([&] { return gui.active_id == 0; }));
+  frames(5);
+  EXPECT_EQ(page->clicks, 1);
+
+  // The check box below it.
+  const pixel_rect box = scale_rect_xywh(page->scale(), 490, 420, 43, 50);
+  pointer_to(box.x + 5, box.y + 5);
+  ASSERT_TRUE(frames_until([&] { return gui.hot_id == 2; }));
+  left(true);
+  left(false);
+  ASSERT_TRUE(frames_until([&] { return page->checked; }));
+
+  // Back over the button for the picture: its hover look.
+  pointer_to(cx, cy);
+  frames_until([&] { return gui.hot_id == 1; });
+  frames(3);
+  if (const char* shot = std::getenv("ZENTAVIK_GUI_SHOT")) {
+    IDirect3DSurface9* bb = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    const std::wstring path(shot, shot + std::strlen(shot));
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
+    bb->Release();
+  }
+}
+
+}  // namespace
+}  // namespace krel
