@@ -145,15 +145,17 @@ std::vector<named_image> play_textures(int size) {
   };
   auto flame = [](float u, float v) {
     const float f = fbm(u * 2, v, 4, 51);
-    return mix(rgb{0.6f, 0.12f, 0.0f}, rgb{1.0f, 0.75f, 0.2f}, clamp01(f * 1.4f - 0.2f));
+    return mix(rgb{0.9f, 0.25f, 0.0f}, rgb{1.0f, 0.85f, 0.25f}, clamp01(f * 1.4f - 0.2f));
   };
   auto drip = [](float u, float v) {
     const float d = fbm(u * 4, v * 0.5f, 4, 61);
-    return mix(rgb{0.1f, 0.4f, 0.05f}, rgb{0.6f, 1.0f, 0.2f}, clamp01(d * 1.5f - 0.2f));
+    return mix(rgb{0.15f, 0.65f, 0.05f}, rgb{0.7f, 1.0f, 0.25f}, clamp01(d * 1.5f - 0.2f));
   };
   out.push_back({"ball/chrome", paint(size, [&](float u, float v, float&) { return chrome(u, v); })});
-  out.push_back({"ball/explosive", paint(size, [&](float u, float v, float&) { return mix(chrome(u, v), flame(u, v), 0.75f); })});
-  out.push_back({"ball/acid", paint(size, [&](float u, float v, float&) { return mix(chrome(u, v), drip(u, v), 0.75f); })});
+  // The powered balls keep only a hint of the chrome, so the reflection over
+  // them does not wash their colour out.
+  out.push_back({"ball/explosive", paint(size, [&](float u, float v, float&) { return mix(flame(u, v), chrome(u, v), 0.1f); })});
+  out.push_back({"ball/acid", paint(size, [&](float u, float v, float&) { return mix(drip(u, v), chrome(u, v), 0.1f); })});
   out.push_back({"ball/acid_explosive", paint(size, [&](float u, float v, float&) {
                    return mix(drip(u, v), flame(u, v), 0.5f + 0.5f * std::sin(u * 6.2831853f * 3.0f));
                  })});

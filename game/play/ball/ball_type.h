@@ -7,6 +7,7 @@
 
 namespace krel {
 struct material;
+class mmgr;
 }
 
 namespace krel::play {
@@ -46,5 +47,10 @@ struct ball_type {
   mesh_handle gloss_mesh;
   const material* gloss_material = nullptr;
 };
+
+// The names resolved: the material through the manager, the mesh and the
+// four textures through the resource set, the effect names copied, and the
+// shadow ("ball.shadow") and highlight ("ball.gloss") on "misc/identity_plane".
+ball_type resolve_ball_type(const ball_config& config, resource_set& resources, const mmgr& materials);
 
 }  // namespace krel::play

@@ -117,17 +117,13 @@ class arena_scene : public ::testing::Test {
     // Half a second into the level, so the animated brick is mid-beat.
     field->start(seconds(0.5));
 
-    auto type = std::make_shared<ball_type>();
-    type->ball_material = materials->get(L"ball.chrome");
-    type->mesh = resources->static_meshes->get(L"ball/ball", 0);
-    type->plain = resources->textures->get(L"ball/chrome", 0);
-    type->explosive = resources->textures->get(L"ball/explosive", 0);
-    type->acid = resources->textures->get(L"ball/acid", 0);
-    type->acid_explosive = resources->textures->get(L"ball/acid_explosive", 0);
-    type->shadow_mesh = resources->static_meshes->get(L"misc/identity_plane", 0);
-    type->shadow_material = materials->get(L"ball.shadow");
-    type->gloss_mesh = type->shadow_mesh;
-    type->gloss_material = materials->get(L"ball.gloss");
+    // The game's own ball configuration, every name resolved.
+    props::props_holder ball_file = props::load_stream(L"config/ball_config.sp");
+    ASSERT_TRUE(ball_file);
+    ball_config names;
+    read_ball_config(*ball_file, names);
+    auto type = std::make_shared<ball_type>(resolve_ball_type(names, *resources, *materials));
+    ASSERT_NE(type->ball_material, materials->get(L"__default"));
     const vec2 at[3] = {{-1.5f, 5.0f}, {2.5f, 8.0f}, {-4.0f, 10.0f}};
     for (int i = 0; i < 3; ++i) {
       auto b = std::make_shared<ball>(at[i], vec2{0.0f, 1.0f}, 10.0f, type, nullptr);
@@ -194,6 +190,7 @@ class arena_scene : public ::testing::Test {
 
 TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
   build();
+  if (HasFatalFailure()) return;
   draw();
   // Everything the scene names loaded: no fallback resources.
   EXPECT_FALSE(logs.has("resource", "err_texture"));
