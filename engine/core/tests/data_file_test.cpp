@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/vfs/file_openers.h"
 #include "engine/core/vfs/vfs_file_blob.h"
+#include "engine/core/vfs/vfs_queries.h"
 
 namespace krel {
 namespace {
@@ -146,13 +150,14 @@ PHYSFS_EnumerateCallbackResult broken_enumerate(void*, const char*, PHYSFS_Enume
 PHYSFS_Io* broken_open_read(void*, const char* name) {
   if (std::strcmp(name, "fails") == 0) return make_broken_io(64);
   if (std::strcmp(name, "unknown") == 0) return make_broken_io(-1);
+  if (std::strcmp(name, "huge") == 0) return make_broken_io(0x7FFFFFFF);
   PHYSFS_setErrorCode(PHYSFS_ERR_NOT_FOUND);
   return nullptr;
 }
 PHYSFS_Io* broken_open_write(void*, const char*) { return nullptr; }
 int broken_remove(void*, const char*) { return 0; }
 int broken_stat(void*, const char* name, PHYSFS_Stat* st) {
-  if (std::strcmp(name, "fails") != 0 && std::strcmp(name, "unknown") != 0) {
+  if (std::strcmp(name, "fails") != 0 && std::strcmp(name, "unknown") != 0 && std::strcmp(name, "huge") != 0) {
     PHYSFS_setErrorCode(PHYSFS_ERR_NOT_FOUND);
     return 0;
   }
@@ -202,6 +207,33 @@ TEST_F(vfs_files, a_failed_read_or_unknown_length_gives_an_empty_range) {
   EXPECT_EQ(r.first, r.second);
   EXPECT_EQ(unknown.reads_done(), 0);
 
+  // No memory for a file's bytes is an error, not a file that reads as
+  // empty (and so as a file of defaults). The child has little address space.
+#if defined(__SANITIZE_ADDRESS__)
+  const bool sanitized = true;
+#else
+  const bool sanitized = false;
+#endif
+  if (!sanitized) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const rlimit limit{512u << 20, 512u << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+      vfs_file_blob huge(L"broken/huge");
+      if (!huge.is_valid() || huge.size() != 0x7FFFFFFF) ::_exit(2);
+      try {
+        huge.range();
+      } catch (const std::bad_alloc&) {
+        ::_exit(0);
+      }
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read as empty, 2: not opened";
+  }
+
   PHYSFS_unmount("test.broken");
 }
 
@@ -239,6 +271,29 @@ TEST_F(native_files, missing_or_empty_files_give_none) {
   EXPECT_FALSE(empty.is_valid());
   const byte_range r = empty.range();
   EXPECT_EQ(r.first, r.second);
+}
+
+// Queries and opening name a file alike: one whose name is not ASCII is
+// found by both.
+TEST(vfs_names, a_file_named_outside_ascii_is_found_and_opens) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vfs_names_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string utf8_name = "\xD0\x81\xD0\xB6_\xC3\xA9t\xC3\xA9.sp";  // Ёж_été.sp
+  std::ofstream(dir / utf8_name, std::ios::binary) << "a 1";
+  if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
+  ASSERT_NE(PHYSFS_mount(dir.c_str(), "/names", 1), 0);
+  const std::wstring wide = std::wstring(L"names/") + L"\x0401\x0436_\x00E9t\x00E9.sp";
+  EXPECT_TRUE(vfs_exists(wide));
+  EXPECT_TRUE(vfs_not_directory(wide));
+  EXPECT_FALSE(vfs_exists(L"names/\x0401.sp"));
+  vfs_file_blob blob(wide);
+  ASSERT_TRUE(blob.is_valid());
+  EXPECT_EQ(blob.size(), 3);
+  vfs_file_list list(L"names");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(std::string(*list.begin()), utf8_name);
+  PHYSFS_unmount(dir.c_str());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

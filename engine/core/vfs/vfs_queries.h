@@ -5,11 +5,12 @@
 
 namespace krel {
 
-// The archive file system, with paths narrowed by to_narrow.
+// The archive file system, with names in UTF-8 as the files open.
 bool vfs_exists(const std::wstring& path);
 bool vfs_not_directory(const std::wstring& path);
 
-// The names PHYSFS_enumerateFiles lists for a folder; freed on destruction.
+// The names PHYSFS_enumerateFiles lists for a folder (UTF-8); freed on
+// destruction.
 class vfs_file_list {
  public:
   explicit vfs_file_list(const std::wstring& folder);
