@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/testing/skip_or_fail.h"
 #include "game/app/default_window_size.h"
 #include "game/state/state_file.h"
 #include "game/startup/win_main.h"
@@ -23,7 +24,7 @@ namespace {
 
 TEST(default_window_size, keeps_four_by_three_and_fits_the_desktop) {
   RECT desk;
-  if (!GetWindowRect(GetDesktopWindow(), &desk)) GTEST_SKIP() << "no display";
+  if (!GetWindowRect(GetDesktopWindow(), &desk)) KREL_SKIP_OR_FAIL("no display");
   struct row {
     int w, h, width, height;
   } rows[] = {
@@ -49,19 +50,34 @@ class game_process : public ::testing::Test {
   std::string data_home;
 
   void SetUp() override {
-    if (::access(exe.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    // Another running game holds the mutex: the tests would only see exit 1.
-    HANDLE probe = CreateMutexW(nullptr, FALSE, krel::single_instance_mutex_name);
-    const bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
-    CloseHandle(probe);
-    if (taken) GTEST_SKIP() << "a game is running";
+    if (::access(exe.c_str(), X_OK) != 0) KREL_SKIP_OR_FAIL("the game is not built");
+    if (!std::getenv("DISPLAY")) KREL_SKIP_OR_FAIL("no display");
     char tmpl[] = "/tmp/zentavik-startup-XXXXXX";
     data_home = ::mkdtemp(tmpl);
+    // The single-instance lock lives in the runtime folder: with one of its
+    // own, another game running on the machine cannot take it from the test.
+    // Short, since the instance channel's socket path must fit 108 bytes.
+    char runtime_tmpl[] = "/tmp/zrt-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime_tmpl), nullptr);
+    runtime_dir = runtime_tmpl;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    saved_runtime_dir = old ? old : "";
+    had_runtime_dir = old != nullptr;
+    ::setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
   }
   void TearDown() override {
+    if (had_runtime_dir) {
+      ::setenv("XDG_RUNTIME_DIR", saved_runtime_dir.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
     if (!data_home.empty()) std::system(("rm -rf '" + data_home + "'").c_str());
+    if (!runtime_dir.empty()) std::system(("rm -rf '" + runtime_dir + "'").c_str());
   }
+
+  std::string runtime_dir;
+  std::string saved_runtime_dir;
+  bool had_runtime_dir = false;
 
   std::string stderr_path() const { return data_home + "/stderr.txt"; }
 

@@ -1,0 +1,26 @@
+#pragma once
+// A test that lacks what it needs (a display, the built game) skips on a
+// developer's machine; on CI (CI=true) the same lack fails, so that a run
+// without a display cannot pass by skipping.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace krel::testing {
+
+inline bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+}  // namespace krel::testing
+
+#define KREL_SKIP_OR_FAIL(reason)                                          \
+  do {                                                                     \
+    if (::krel::testing::on_ci()) {                                        \
+      FAIL() << (reason) << " (CI=true: a skip here would hide the test)"; \
+    } else {                                                               \
+      GTEST_SKIP() << (reason);                                            \
+    }                                                                      \
+  } while (0)
