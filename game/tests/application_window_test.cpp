@@ -15,7 +15,7 @@
 #include "game/app/default_window_size.h"
 #include "port/dinput.h"
 #include "port/test_input.h"
-#include "engine/core/testing/skip_or_fail.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace krel {
 namespace {
@@ -63,7 +63,7 @@ class application_window_test : public ::testing::Test {
  protected:
   void SetUp() override {
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) KREL_SKIP_OR_FAIL("no display");
+    if (!direct3d) SKIP_OR_FAIL("no display");
     window.enabled = true;
     window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"application test", 60, 50, 400, 300, false));

@@ -17,7 +17,7 @@
 #include "engine/core/vfs/file_openers.h"
 #include "engine/core/vfs/mount_search_path.h"
 #include "game/startup/win_main.h"
-#include "engine/core/testing/skip_or_fail.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class language_start_up : public ::testing::Test {
  protected:
   void SetUp() override {
     exe_ = std::string(KREL_RUN_DIR) + "/zentavik";
-    if (::access(exe_.c_str(), X_OK) != 0) KREL_SKIP_OR_FAIL("the game is not built");
+    if (::access(exe_.c_str(), X_OK) != 0) SKIP_OR_FAIL("the game is not built");
     char tmpl[] = "/tmp/zentavik-lang-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     std::filesystem::create_directories(dir_ / "config");

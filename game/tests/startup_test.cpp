@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/testing/skip_or_fail.h"
+#include "port/testing/skip_or_fail.h"
 #include "game/app/default_window_size.h"
 #include "game/state/state_file.h"
 #include "game/startup/win_main.h"
@@ -24,7 +24,7 @@ namespace {
 
 TEST(default_window_size, keeps_four_by_three_and_fits_the_desktop) {
   RECT desk;
-  if (!GetWindowRect(GetDesktopWindow(), &desk)) KREL_SKIP_OR_FAIL("no display");
+  if (!GetWindowRect(GetDesktopWindow(), &desk)) SKIP_OR_FAIL("no display");
   struct row {
     int w, h, width, height;
   } rows[] = {
@@ -50,8 +50,8 @@ class game_process : public ::testing::Test {
   std::string data_home;
 
   void SetUp() override {
-    if (::access(exe.c_str(), X_OK) != 0) KREL_SKIP_OR_FAIL("the game is not built");
-    if (!std::getenv("DISPLAY")) KREL_SKIP_OR_FAIL("no display");
+    if (::access(exe.c_str(), X_OK) != 0) SKIP_OR_FAIL("the game is not built");
+    if (!std::getenv("DISPLAY")) SKIP_OR_FAIL("no display");
     char tmpl[] = "/tmp/zentavik-startup-XXXXXX";
     data_home = ::mkdtemp(tmpl);
     // The single-instance lock lives in the runtime folder: with one of its

@@ -9,6 +9,7 @@
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ technique t { pass p { VertexShader = vs; PixelShader = ps; } })";
 
 TEST(d3d9_window_gone, shaders_textures_and_the_depth_buffer_release_after_the_window_is_destroyed) {
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!d3d) GTEST_SKIP() << "no display";
+  if (!d3d) SKIP_OR_FAIL("no display");
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = DefWindowProcW;

@@ -10,6 +10,7 @@
 #include "d3dx9/font/face_match.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class d3dx9_font : public ::testing::Test {
                              nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) GTEST_SKIP() << "no display";
+    if (!d3d) SKIP_OR_FAIL("no display");
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;

@@ -1,4 +1,5 @@
 #include "d3dx9_gpu_fixture.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace d3dx9_test {
 
@@ -22,7 +23,7 @@ void gpu::TearDownTestSuite() {
 }
 
 void gpu::SetUp() {
-  if (!device) GTEST_SKIP() << "no display for a Direct3D device";
+  if (!device) SKIP_OR_FAIL("no display for a Direct3D device");
 }
 
 void gpu::clear(D3DCOLOR c) { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, c, 1.0f, 0); }

@@ -7,6 +7,7 @@
 #include "port/dinput.h"
 #include "port/win32.h"
 #include "port/src/win32/sdl_window.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class dinput_test : public ::testing::Test {
   HANDLE notify = nullptr;
 
   void SetUp() override {
-    if (!port::win32::ensure_sdl_video()) GTEST_SKIP() << "no display";
+    if (!port::win32::ensure_sdl_video()) SKIP_OR_FAIL("no display");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;

@@ -10,6 +10,7 @@
 
 #include "port/win32.h"
 #include "port/src/win32/sdl_window.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class window_test : public ::testing::Test {
   void SetUp() override {
     messages.clear();
     typed.clear();
-    if (!port::win32::ensure_sdl_video()) GTEST_SKIP() << "no display";
+    if (!port::win32::ensure_sdl_video()) SKIP_OR_FAIL("no display");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;

@@ -6,11 +6,12 @@
 
 #include "engine/gfx/device/device_factory.h"
 #include "port/testing/hidden_window_device.h"
+#include "port/testing/skip_or_fail.h"
 
 inline void open_real_device(port::testing::hidden_window_device& gpu, const port::testing::device_request& request,
                              krel::dx9_device_factory& factory) {
   const HRESULT hr = gpu.open(request);
-  if (!gpu.direct3d) GTEST_SKIP() << "no display";
+  if (!gpu.direct3d) SKIP_OR_FAIL("no display");
   ASSERT_NE(gpu.hwnd, nullptr);
   ASSERT_EQ(hr, D3D_OK);
   factory.present_parameters = gpu.params;

@@ -23,6 +23,7 @@
 #include "engine/gfx/resources/resource_list.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class particle_content_test : public ::testing::Test {
     krel::file_openers().clear();
     krel::register_default_opener();
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
+    if (!direct3d) SKIP_OR_FAIL("no display");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;

@@ -1,5 +1,5 @@
 #include "engine/platform/main_window.h"
-#include "engine/core/testing/skip_or_fail.h"
+#include "port/testing/skip_or_fail.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ class main_window_test : public ::testing::Test {
   void SetUp() override {
     window->enabled = true;
     window->windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    if (!window->create(nullptr, L"main window test", 20, 20, 320, 240, false)) KREL_SKIP_OR_FAIL("no display");
+    if (!window->create(nullptr, L"main window test", 20, 20, 320, 240, false)) SKIP_OR_FAIL("no display");
     window->mouse = &mouse;
     window->keys = &keys;
     client.window = window->hwnd;

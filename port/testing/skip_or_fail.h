@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace krel::testing {
+namespace port::testing {
 
 inline bool on_ci() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-}  // namespace krel::testing
+}  // namespace port::testing
 
-#define KREL_SKIP_OR_FAIL(reason)                                          \
+#define SKIP_OR_FAIL(reason)                                               \
   do {                                                                     \
-    if (::krel::testing::on_ci()) {                                        \
+    if (::port::testing::on_ci()) {                                        \
       FAIL() << (reason) << " (CI=true: a skip here would hide the test)"; \
     } else {                                                               \
       GTEST_SKIP() << (reason);                                            \
