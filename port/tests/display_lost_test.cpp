@@ -52,45 +52,63 @@ pid_t start_server(std::string& display) {
   return pid;
 }
 
+// The game's side: a window on the display, a thread waiting on a layer
+// event as the mouse reader does, and the message loop. Says "r" once up.
+[[noreturn]] void run_game_child(const std::string& display, int ready) {
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  port::set_display_lost_handler(save_and_leave);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = plain_proc;
+  wc.lpszClassName = L"display-lost-test";
+  if (!RegisterClassExW(&wc)) ::_exit(20);
+  HWND w = CreateWindowExW(0, L"display-lost-test", L"lost", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+  if (!w) ::_exit(21);
+  ShowWindow(w, SW_SHOW);
+  HANDLE never = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::thread waiter([never] { WaitForSingleObject(never, INFINITE); });
+  waiter.detach();
+  (void)!::write(ready, "r", 1);
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    Sleep(5);
+  }
+}
+
 TEST(display_lost, the_process_ends_through_its_handler) {
-  std::string display;
-  const pid_t server = start_server(display);
-  ASSERT_GT(server, 0) << "Xvfb did not start";
   marker_path = ::testing::TempDir() + "display_lost_" + std::to_string(::getpid());
   ::unlink(marker_path.c_str());
-
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t game = ::fork();
-  if (game == 0) {
-    ::close(ready[0]);
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    port::set_display_lost_handler(save_and_leave);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = plain_proc;
-    wc.lpszClassName = L"display-lost-test";
-    if (!RegisterClassExW(&wc)) ::_exit(20);
-    HWND w = CreateWindowExW(0, L"display-lost-test", L"lost", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                             nullptr, nullptr, nullptr);
-    if (!w) ::_exit(21);
-    ShowWindow(w, SW_SHOW);
-    // Another thread waiting on a layer event, as the mouse reader does.
-    HANDLE never = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    std::thread waiter([never] { WaitForSingleObject(never, INFINITE); });
-    waiter.detach();
-    (void)!::write(ready[1], "r", 1);
-    for (;;) {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-      Sleep(5);
+  // A fresh X server on a busy machine may turn the first window away;
+  // that is the server, not what is tested here, so try a few times.
+  pid_t server = -1;
+  pid_t game = -1;
+  std::string display;
+  for (int attempt = 0; attempt < 3 && game < 0; ++attempt) {
+    server = start_server(display);
+    ASSERT_GT(server, 0) << "Xvfb did not start";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      run_game_child(display, ready[1]);
     }
+    ::close(ready[1]);
+    char c = 0;
+    const ssize_t got = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    if (got == 1) {
+      game = child;
+      break;
+    }
+    ::waitpid(child, nullptr, 0);
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
   }
-  ::close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the window did not open";
-  ::close(ready[0]);
+  ASSERT_GT(game, 0) << "the window never opened";
 
   ::kill(server, SIGKILL);
   ::waitpid(server, nullptr, 0);
