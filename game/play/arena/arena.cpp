@@ -8,6 +8,7 @@
 #include "engine/core/log/log.h"
 #include "engine/core/props/props_loader.h"
 #include "engine/core/props/props_reader.h"
+#include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/particles/particle_manager.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
@@ -64,8 +65,8 @@ arena::arena(const arena_context& c)
     sounds.attach = s.get(L"sound/ball_attach", 0);
   }
   if (resources != nullptr && resources->textures) blob_icon_texture = resources->textures->get(L"power_up/gem2_blue", 2);
-  // The blob icon's material "skin.bonus_carrier" comes from the material
-  // manager, its mesh "powerup/magnet" with the skinned meshes of carriers.
+  if (materials != nullptr) blob_icon_material = materials->get(L"skin.bonus_carrier");
+  if (resources != nullptr && resources->skin_meshes) blob_icon_mesh = resources->skin_meshes->get(L"powerup/magnet", 0);
 }
 
 arena::~arena() = default;

@@ -161,7 +161,7 @@ class arena {
   arena_sounds sounds;
   texture_handle blob_icon_texture;
   const material* blob_icon_material = nullptr;
-  mesh_handle blob_icon_mesh;
+  skin_mesh_handle blob_icon_mesh;  // animated in the HUD
   int bricks_destroyed = 0;
   int bricks_destroyed_by_balls = 0;
   int blobs_dropped = 0;
