@@ -18,6 +18,7 @@
 #include "font_build.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class font_tool_test : public ::testing::Test {
     krel::register_default_opener();
 
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
+    if (!direct3d) SKIP_OR_FAIL("no display");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;
