@@ -16,7 +16,12 @@
 
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/core/testing/vfs_fixture.h"
+#include "engine/gfx/atlas/atlas.h"
+#include "engine/gfx/fonts/font.h"
+#include "engine/gfx/gui/gui_text.h"
 #include "engine/gfx/gui/gui_widgets.h"
+#include "engine/gfx/resources/texture_cache.h"
 #include "engine/gfx/gui/layout.h"
 #include "game/app/application.h"
 #include "port/d3dx9.h"
@@ -51,8 +56,8 @@ struct solid_image {
 // out in 1024 x 768 like every page.
 class button_screen : public screen {
  public:
-  button_screen(application& app, dx9_device* device)
-      : app_(app), device_(device), normal_(device->device(), 0xFF1A5C73u), hover_(device->device(), 0xFF2FB8C8u),
+  button_screen(application& app, dx9_device* device, const font* body)
+      : app_(app), device_(device), body_(body), normal_(device->device(), 0xFF1A5C73u), hover_(device->device(), 0xFF2FB8C8u),
         pressed_(device->device(), 0xFF0E3A4Au), tick_(device->device(), 0xFFF0C040u),
         panel_(device->device(), 0xC0141030u) {}
   void enter(const time_stamp&) override {}
@@ -70,7 +75,16 @@ class button_screen : public screen {
     if (gui.drawing) gui_image(panel_.region(), gui_white, gui, scale_rect_xywh(s, 312, 234, 400, 300));
     if (gui_button(gui, 1, button_rect(), normal_.region(), hover_.region(), pressed_.region(), gui_pressed_tint))
       ++clicks;
+    const std::wstring label = L"Start";
+    const pixel_rect r = button_rect();
+    const int w = body_->text_width_screen(label.data(), {1024, 768, s.screen_width, s.screen_height}, label.size());
+    gui_text_shadow({-1, 1}, {0.93f, 0.97f, 1.0f, 1.0f}, gui, {r.x + (r.width - w) / 2, r.y + r.height / 4, r.width, r.height},
+                    label.data(), label.size(), *body_);
     gui_check_box(gui, 2, scale_rect_xywh(s, 490, 420, 43, 50), checked, tick_.region());
+    gui_text_centered_shadow(*body_, gui, s, scale_point(s, {512, 240}), L"Options", {1.0f, 0.85f, 0.4f, 1.0f});
+    const std::wstring clicked = L"clicks: " + std::to_wstring(clicks);
+    gui_text_shadow({-1, 1}, {0.6f, 0.9f, 1.0f, 1.0f}, gui, scale_rect_xywh(s, 545, 430, 200, 40), clicked.data(),
+                    clicked.size(), *body_);
   }
   void render() override {
     ingame_gui& g = *app_.gui();
@@ -99,6 +113,7 @@ class button_screen : public screen {
  private:
   application& app_;
   dx9_device* device_;
+  const font* body_;
   std::vector<gui_event> gui_events_;
   solid_image normal_, hover_, pressed_, tick_, panel_;
 };
@@ -137,10 +152,14 @@ class gui_window_test : public ::testing::Test {
     // The effects come from the shipped shader folder beside the executable.
     saved_cwd = std::filesystem::current_path();
     std::filesystem::current_path(KREL_RUN_DIR);
+    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
     ASSERT_NE(app->gui(), nullptr);
+    // The body font as the game's shared GUI context will load it.
+    ASSERT_TRUE(load_atlas(L"data/atlas/centurygothic.tai", body_atlas));
+    body = font_load(L"config/font/centurygothic.sp", *app->resources()->textures, &body_atlas);
     app->set_screen_maker([this](application& a, screen_kind, int, const std::wstring&) {
-      auto s = std::make_unique<button_screen>(a, dx.get());
+      auto s = std::make_unique<button_screen>(a, dx.get(), body.get());
       page = s.get();
       return s;
     });
@@ -153,6 +172,8 @@ class gui_window_test : public ::testing::Test {
     window.keys = nullptr;
     window.hook = nullptr;
     app.reset();
+    body.reset();
+    run_folder.unmount();
     mouse.reset();
     if (input) input->Release();
     dx.reset();
@@ -202,6 +223,10 @@ class gui_window_test : public ::testing::Test {
   std::unique_ptr<dinput_mouse> mouse;
   std::filesystem::path folder, saved_cwd;
   startup_options options;
+  testing::default_openers openers;
+  testing::vfs_mount run_folder;
+  atlas body_atlas;
+  std::unique_ptr<font> body;
   std::unique_ptr<application> app;
   button_screen* page = nullptr;
 };

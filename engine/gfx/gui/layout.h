@@ -29,6 +29,8 @@ inline bool rect_contains(const pixel_rect& r, int px, int py) {
 
 pixel_rect scale_rect(const layout_scale& s, const pixel_rect& r);
 pixel_rect scale_rect_xywh(const layout_scale& s, int x, int y, int w, int h);
+// A text centre: (x * sw / lw, y * sh / lh).
+gui_point scale_point(const layout_scale& s, gui_point p);
 // The radius follows the smaller of the two axis factors.
 gui_circle scale_circle(const layout_scale& s, const gui_circle& c);
 

@@ -38,6 +38,9 @@ TEST(gui_layout, scales_per_axis_with_truncation_toward_zero) {
     EXPECT_TRUE(same(scale_rect(r.s, r.in), r.out)) << r.s.screen_width << " " << r.in.x;
     EXPECT_TRUE(same(scale_rect_xywh(r.s, r.in.x, r.in.y, r.in.width, r.in.height), r.out));
   }
+  const gui_point p = scale_point({1024, 768, 800, 600}, {512, 250});
+  EXPECT_EQ(p.x, 400);
+  EXPECT_EQ(p.y, 195);
   const gui_circle c = scale_circle({1024, 768, 2048, 768}, {100, 50, 40});
   EXPECT_EQ(c.cx, 200);
   EXPECT_EQ(c.cy, 50);
