@@ -225,3 +225,39 @@ TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
 
 }  // namespace
 }  // namespace krel::play
+
+namespace krel::play {
+namespace {
+
+TEST_F(arena_scene, a_class_without_specular_leaves_the_effects_other_settings) {
+  auto b = brick_of(L"block", L"brick.stone", L"brick/stone", 0, 0, 1, 0.5f);
+  ID3DXEffect* e = b->brick_material->effect.get();
+  ASSERT_NE(e, nullptr);
+  auto cls = std::make_shared<brick_class>();
+  b->cls = cls;
+
+  e->SetFloat("spec_power", 7.0f);
+  cls->specular_enable = 0;
+  cls->specular_power = 48.0f;
+  b->set_material_params();
+  INT enabled = -1;
+  FLOAT power = 0;
+  e->GetInt("spec_enable", &enabled);
+  e->GetFloat("spec_power", &power);
+  EXPECT_EQ(enabled, 0);
+  EXPECT_EQ(power, 7.0f);
+
+  cls->specular_enable = 1;
+  cls->specular_material[0] = 0.25f;
+  b->set_material_params();
+  D3DXVECTOR4 colour;
+  e->GetInt("spec_enable", &enabled);
+  e->GetFloat("spec_power", &power);
+  e->GetVector("spec_material", &colour);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(power, 48.0f);
+  EXPECT_EQ(colour.x, 0.25f);
+}
+
+}  // namespace
+}  // namespace krel::play
