@@ -281,7 +281,7 @@ std::string skinned_x_text(const model& m) {
       const D3DXVECTOR3 p(keys[i].position.data()), s(keys[i].scale.data());
       const D3DXQUATERNION q = turn(keys[i].rotation);
       if (i > 0) {
-        const sample& prev = out.back();
+        const sample prev = out.back();  // a copy: the pushes below move the vector
         // Angles given per key can pass 180 degrees between keys: split by
         // the Euler difference, so a full roll stays a full roll.
         float span = 0;
