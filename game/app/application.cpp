@@ -187,9 +187,11 @@ void application::frame() {
   d->Clear(0, nullptr, flags, colour_to_argb(clear_colour_[0], clear_colour_[1], clear_colour_[2], clear_colour_[3]),
            1.0f, 0);
   if (screen_) screen_->render();
-  // The in-game GUI's quad batch is ended here once per frame once the GUI
-  // context exists.
   d->BeginScene();
+  // Once per frame: quads a screen left queued in the GUI's batch are drawn
+  // here and the buffer is unlocked before Present; an ended batch does
+  // nothing.
+  if (gui_) gui_->batch.end();
   if (fps_overlay_enabled) draw_fps();
   draw_message(dt);
   d->EndScene();
