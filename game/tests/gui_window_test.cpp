@@ -63,7 +63,7 @@ class button_screen : public screen {
   void enter(const time_stamp&) override {}
   int update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>& events) override {
     ingame_gui& g = *app_.gui();
-    g.cursor.wanted = true;
+    g.cursor.wanted = want_pointer;
     gui_begin_frame(g.gui, now);
     input_to_gui_events(gui_events_, events);
     gui_run_frame(g.gui, gui_events_, member_delegate::bind<&button_screen::page>(this));
@@ -109,6 +109,7 @@ class button_screen : public screen {
 
   int clicks = 0;
   bool checked = false;
+  bool want_pointer = true;
 
  private:
   application& app_;
@@ -281,6 +282,20 @@ TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_
     EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
     bb->Release();
   }
+
+  // Without a pointer wanted the mouse is DirectInput's, read on its own
+  // thread; its motion still moves the GUI's pointer, and the GUI's cursor
+  // flags follow the mode.
+  page->want_pointer = false;
+  ASSERT_TRUE(frames_until([&] { return app->cursor_mode() == 1; }));
+  EXPECT_FALSE(app->gui()->cursor.suppressed);
+  const int before = gui.mouse_x;
+  for (int i = 0; i < 5; ++i) {
+    XTestFakeRelativeMotionEvent(x, 20, 0, 0);
+    XFlush(x);
+    frames(2);
+  }
+  EXPECT_TRUE(frames_until([&] { return gui.mouse_x > before; })) << "GUI pointer stayed at " << before;
 }
 
 }  // namespace
