@@ -108,12 +108,16 @@ void arena::start(time_stamp t) {
   start_time = t;
   last_drop_time = t;
   int serial = 0;
+  // The menu's background arena starts again and again: covers are made
+  // afresh each time, so no brick keeps a record that is gone.
   for (const auto& b : bricks) {
     b->set_time(t);
     b->serial = serial++;
+    b->covers.clear();
   }
   std::stable_sort(scene_items.begin(), scene_items.end(), scene_item_less);
   for (auto& item : scene_items) {
+    item->cover.reset();
     if (item->layer != 16) continue;
     auto cover = std::make_shared<cover_record>();
     cover->box = box_of_unit_square(item->world);

@@ -95,7 +95,13 @@ TEST_F(arena_model, a_cover_item_attaches_the_bricks_under_it) {
   ASSERT_TRUE(field->scene_items[1]->cover);
   EXPECT_EQ(field->scene_items[1]->cover->attached, 1);
   EXPECT_FALSE(field->scene_items[2]->cover);
-  under->hit(seconds(1.0));
+  // Starting again (the menu's background does) keeps one record per item.
+  field->start(seconds(2.0));
+  ASSERT_TRUE(field->scene_items[1]->cover);
+  EXPECT_EQ(field->scene_items[1]->cover->attached, 1);
+  ASSERT_EQ(under->covers.size(), 1u);
+  EXPECT_EQ(under->covers[0], field->scene_items[1]->cover.get());
+  under->hit(seconds(2.0));
   EXPECT_EQ(field->scene_items[1]->cover->standing, 0);
 }
 
