@@ -57,8 +57,12 @@ command_line command_line::parse(const std::wstring& text) {
   sp::parse(first, last, line);
 
   result.invalid_ = st.invalid;
-  if (st.invalid) KREL_LOG(log_warning(), "Invalid command line: " << to_narrow(text));
+  if (st.invalid) log_invalid_command_line(text);
   return result;
+}
+
+void log_invalid_command_line(const std::wstring& text) {
+  KREL_LOG(log_warning(), "Invalid command line: " << to_narrow(text));
 }
 
 const std::wstring& command_line::value(const std::wstring& name) const {

@@ -27,4 +27,8 @@ class command_line {
   bool invalid_ = false;
 };
 
+// The warning parse logs for junk. Start-up parses before any log channel
+// is on, so it says it again once they are.
+void log_invalid_command_line(const std::wstring& text);
+
 }  // namespace krel

@@ -120,6 +120,8 @@ class game_run {
     }
     options_.nopreload = switches_.has(L"nopreload");
     if (switches_.has(L"console")) open_console();
+    // The parse's own warning went nowhere: no channel was on yet.
+    if (switches_.invalid()) log_invalid_command_line(GetCommandLineW());
     options_.data_prefix = L"data/";
     options_.sound_mode = sound_mode::normal;
     if (switches_.has(L"level_name")) options_.level_name = switches_.value(L"level_name");
@@ -207,8 +209,11 @@ class game_run {
       state.window_height = defaults.height;
       state.fullscreen = false;
     }
-    if (HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(2000)))
+    if (HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(2000))) {
       SetClassLongPtrW(window_.hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+    } else {
+      KREL_LOG(log_error(), "Window icon not loaded (resources/icon/2000.png missing or damaged)");
+    }
     if (!state.fullscreen) window_.set_client_size(size_.width, size_.height);
     ShowWindow(window_.hwnd, SW_SHOWDEFAULT);
     UpdateWindow(window_.hwnd);

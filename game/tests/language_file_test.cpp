@@ -57,7 +57,8 @@ class language_start_up : public ::testing::Test {
   }
 
   // Runs the game; returns its exit code, its standard error in err.
-  int run(std::string& err, const char* first_switch = "-window", const char* second_switch = nullptr) {
+  int run(std::string& err, const char* first_switch = "-window", const char* second_switch = nullptr,
+          const char* third_switch = nullptr) {
     const std::string err_path = (dir_ / "stderr.txt").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -68,7 +69,7 @@ class language_start_up : public ::testing::Test {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
       const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(97);
-      ::execl(exe_.c_str(), exe_.c_str(), first_switch, second_switch, nullptr);
+      ::execl(exe_.c_str(), exe_.c_str(), first_switch, second_switch, third_switch, nullptr);
       ::_exit(99);
     }
     int status = 0;
@@ -131,6 +132,37 @@ TEST_F(language_start_up, log_switch_writes_the_start_up_lines_beside_the_execut
   EXPECT_NE(log.find("[debug] Supported archive: [ZIP], "), std::string::npos) << log;
   EXPECT_NE(log.find("[debug] command line: " + copy.string() + " -log -fullscreen"), std::string::npos) << log;
   EXPECT_NE(log.find("Failed to load language file"), std::string::npos) << log;
+
+  // Junk on the command line is the one thing the parse reports, and it
+  // reaches the log although the parse ran before the channels were on.
+  EXPECT_EQ(run(err, "-log", "value", "junk"), krel::exit_fatal_error);
+  std::ifstream again(log_file);
+  std::stringstream second;
+  second << again.rdbuf();
+  EXPECT_NE(second.str().find("[warning] Invalid command line: " + copy.string() + " -log value junk"),
+            std::string::npos)
+      << second.str();
+}
+
+// A damaged window icon does not stop the game, but it is said: a copy of
+// the game with the run folder's content and a broken icon file. On the
+// screenless driver start-up ends at the device, after the window.
+TEST_F(language_start_up, a_damaged_window_icon_is_reported) {
+  const std::filesystem::path run_folder = KREL_RUN_DIR;
+  const std::filesystem::path copy = dir_ / "zentavik";
+  std::filesystem::copy_file(exe_, copy);
+  exe_ = copy.string();
+  std::filesystem::remove_all(dir_ / "config");
+  for (const char* folder : {"config", "data", "shader"})
+    std::filesystem::create_directory_symlink(run_folder / folder, dir_ / folder);
+  std::filesystem::create_directories(dir_ / "resources" / "icon");
+  std::ofstream(dir_ / "resources" / "icon" / "2000.png") << "not a picture";
+  std::string err;
+  run(err, "-log", "-window");
+  std::ifstream in(dir_ / "zentavik.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("[error] Window icon not loaded"), std::string::npos) << text.str();
 }
 
 }  // namespace
