@@ -29,9 +29,11 @@
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_options.h"
 #include "game/startup/startup_sound.h"
+#include "game/startup/win_main.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
 #include "port/dinput.h"
+#include "port/display_lost.h"
 #include "port/text.h"
 
 namespace krel {
@@ -60,6 +62,15 @@ class window_owner {
 void check_forced_failure() {
   const char* forced = std::getenv("ZENTAVIK_FORCE_FATAL_ERROR");
   if (forced && *forced) throw std::runtime_error(std::string("Forced fatal error: ") + forced);
+}
+
+// While the game runs: what the lost-display handler saves before the
+// process ends (it cannot go back to the message loop).
+const startup_options* state_to_save = nullptr;
+
+int save_on_lost_display() {
+  if (state_to_save) save_state_file(*state_to_save->state, state_to_save->config_path);
+  return exit_display_lost;
 }
 
 // Everything start-up makes, declared in the order it is made, so that a
@@ -258,7 +269,13 @@ class game_run {
   }
 
   // Until WM_QUIT.
-  void pump_messages() { window_.run_message_loop(app_.get()); }
+  void pump_messages() {
+    state_to_save = &options_;
+    port::set_display_lost_handler(save_on_lost_display);
+    window_.run_message_loop(app_.get());
+    port::set_display_lost_handler(nullptr);
+    state_to_save = nullptr;
+  }
 
   // The application (its current screen first) while every device is still
   // there; the Direct3D device before the dx9_device that watched it; the

@@ -8,6 +8,8 @@ namespace krel {
 constexpr int exit_ok = 0;
 constexpr int exit_already_running = 1;
 constexpr int exit_fatal_error = 2;
+// The display went away under the running game; the state was saved.
+constexpr int exit_display_lost = 3;
 
 // The single-instance mutex and the title the second instance looks for.
 extern const wchar_t single_instance_mutex_name[];

@@ -14,10 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "port/testing/skip_or_fail.h"
 #include "game/app/default_window_size.h"
 #include "game/state/state_file.h"
 #include "game/startup/win_main.h"
+#include "port/testing/private_x_server.h"
+#include "port/testing/skip_or_fail.h"
 #include "port/win32.h"
 
 namespace {
@@ -81,7 +82,7 @@ class game_process : public ::testing::Test {
 
   std::string stderr_path() const { return data_home + "/stderr.txt"; }
 
-  pid_t start(const char* force_error = nullptr) {
+  pid_t start(const char* force_error = nullptr, const char* display = nullptr) {
     pid_t pid = ::fork();
     if (pid == 0) {
       int err = ::open(stderr_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -90,6 +91,7 @@ class game_process : public ::testing::Test {
       ::setenv("ZENTAVIK_NO_MESSAGE_BOX", "1", 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (force_error) ::setenv("ZENTAVIK_FORCE_FATAL_ERROR", force_error, 1);
+      if (display) ::setenv("DISPLAY", display, 1);
       if (::chdir(KREL_RUN_DIR) != 0) ::_exit(97);
       ::execl(exe.c_str(), exe.c_str(), "-window", nullptr);
       ::_exit(99);
@@ -201,6 +203,24 @@ TEST(dispatch_guard, an_exception_passing_through_disables_dispatch_and_a_normal
   EXPECT_EQ(w.mouse, nullptr);
   EXPECT_EQ(w.keys, nullptr);
   EXPECT_EQ(w.hook, nullptr);
+}
+
+// The X server goes away under the running game: it ends at once with its
+// own code, and the player's state is saved first.
+TEST_F(game_process, a_lost_display_saves_the_state_and_ends) {
+  std::string display;
+  const pid_t server = port::testing::start_private_x_server(display);
+  ASSERT_GT(server, 0) << "Xvfb did not start";
+  const pid_t game = start(nullptr, display.c_str());
+  const bool up = window_up();
+  ::kill(server, SIGKILL);
+  ::waitpid(server, nullptr, 0);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(wait_exit(game, 10), krel::exit_display_lost);
+  const std::string saved = data_home + "/Quorin/Zentavik/config.stream";
+  struct stat st {};
+  ASSERT_EQ(::stat(saved.c_str(), &st), 0) << "config.stream was not saved";
+  EXPECT_EQ(st.st_size, 390);
 }
 
 }  // namespace

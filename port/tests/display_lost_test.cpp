@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "port/display_lost.h"
+#include "port/testing/private_x_server.h"
 #include "port/win32.h"
 
 namespace {
@@ -26,31 +27,6 @@ int save_and_leave() {
 }
 
 LRESULT CALLBACK plain_proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-// A private X server; its display number comes back through a pipe.
-pid_t start_server(std::string& display) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  char buf[16] = {};
-  const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-  ::close(fds[0]);
-  if (n <= 0) return -1;
-  display = ":" + std::string(buf, static_cast<std::size_t>(n));
-  while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-  return pid;
-}
 
 // The game's side: a window on the display, a thread waiting on a layer
 // event as the mouse reader does, and the message loop. Says "r" once up.
@@ -87,7 +63,7 @@ TEST(display_lost, the_process_ends_through_its_handler) {
   pid_t game = -1;
   std::string display;
   for (int attempt = 0; attempt < 3 && game < 0; ++attempt) {
-    server = start_server(display);
+    server = port::testing::start_private_x_server(display);
     ASSERT_GT(server, 0) << "Xvfb did not start";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
