@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@
 #include "engine/gfx/resources/effect_cache.h"
 #include "engine/gfx/resources/texture_cache.h"
 #include "loader_device_fixture.h"
+#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_texture
   const std::string run = KREL_RUN_DIR;
   if (!std::filesystem::exists(run + "/data/texture/fx/soft_shadow.png") ||
       !std::filesystem::exists(run + "/shader/mesh.fx"))
-    GTEST_SKIP() << "no generated content in " << run;
+    SKIP_OR_FAIL("no generated content in " + run);
   ASSERT_NE(PHYSFS_mount((run + "/data").c_str(), nullptr, 1), 0);
   ASSERT_NE(PHYSFS_mount((run + "/shader").c_str(), "shader", 1), 0);
   std::ifstream in(run + "/config/materials.sp", std::ios::binary);
