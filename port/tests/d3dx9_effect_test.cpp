@@ -290,3 +290,49 @@ TEST_F(d3dx9_effect, the_documented_example_compiles) {
   EXPECT_NE(e->GetTechniqueByName("transparent"), nullptr);
   e->Release();
 }
+
+// Two textures, stretched (two texels over the target) and shrunk (64
+// alternating texels over 32 pixels, so every pixel centre falls between
+// two): a linear sampler_state blends red and blue, a point one does not.
+TEST_F(d3dx9_effect, sampler_state_filters_reach_the_texture_read) {
+  auto make = [](UINT w) {
+    IDirect3DTexture9* tex = nullptr;
+    EXPECT_EQ(device->CreateTexture(w, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    D3DLOCKED_RECT r{};
+    tex->LockRect(0, &r, nullptr, 0);
+    for (UINT x = 0; x < w; ++x) static_cast<DWORD*>(r.pBits)[x] = (x & 1) ? 0xFF0000FF : 0xFFFF0000;
+    tex->UnlockRect(0);
+    return tex;
+  };
+  IDirect3DTexture9* textures[2] = {make(2), make(64)};
+  for (const char* filter : {"Linear", "Point"}) {
+    const std::string text = std::string(R"(
+texture tex_0;
+sampler2D s_tex = sampler_state { Texture = <tex_0>; MinFilter = )") + filter + "; MagFilter = " + filter +
+                             R"(; AddressU = Clamp; AddressV = Clamp; };
+vertex_shader vs { out vec2 uv; void main() { gl_Position = krel_in_position; uv = krel_in_position.xy * 0.5 + 0.5; } }
+pixel_shader ps { in vec2 uv; void main() { krel_frag_color = texture(s_tex, uv); } }
+technique t { pass p0 { CullMode = None; ZEnable = false; VertexShader = vs; PixelShader = ps; } }
+)";
+    std::string errors;
+    ID3DXEffect* e = compile(text, &errors);
+    ASSERT_NE(e, nullptr) << errors;
+    for (IDirect3DTexture9* tex : textures) {
+      e->SetTexture("tex_0", tex);
+      clear(0xFF000000u);
+      device->BeginScene();
+      e->Begin(nullptr, 0);
+      e->BeginPass(0);
+      draw_full_quad();
+      e->EndPass();
+      e->End();
+      device->EndScene();
+      const D3DCOLOR mid = pixel(size / 2 - 1, size / 2);
+      const DWORD red = (mid >> 16) & 0xff, blue = mid & 0xff;
+      const bool blended = red > 0x40 && blue > 0x40;
+      EXPECT_EQ(blended, std::string(filter) == "Linear") << filter << " " << tex << " " << std::hex << mid;
+    }
+    e->Release();
+  }
+  for (IDirect3DTexture9* tex : textures) tex->Release();
+}
