@@ -304,8 +304,13 @@ void application::toggle_fullscreen() {
   } else {
     window_->saved_rect_valid = GetWindowRect(hwnd, &window_->saved_window_rect) != 0;
     set_style(*window_, 0);
-    f->setup_fullscreen(static_cast<int>(f->desktop_mode.Width), static_cast<int>(f->desktop_mode.Height),
-                        static_cast<int>(f->desktop_mode.RefreshRate));
+    if (!f->setup_fullscreen(static_cast<int>(f->desktop_mode.Width), static_cast<int>(f->desktop_mode.Height),
+                             static_cast<int>(f->desktop_mode.RefreshRate))) {
+      // No mode of the desktop's size: the factory stayed windowed, so the
+      // window keeps its frame.
+      set_style(*window_, window_->windowed_style);
+      set_exstyle(*window_);
+    }
   }
   options_->state->fullscreen = f->fullscreen;
   if (!f->fullscreen) ShowWindow(hwnd, SW_SHOWNORMAL);

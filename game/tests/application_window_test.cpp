@@ -157,6 +157,26 @@ TEST_F(application_window_test, toggling_full_screen_twice_returns_to_the_old_pl
   EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
 }
 
+// A desktop size no mode has makes the switch fail: the window stays
+// windowed with its frame, where it was, and the frame still draws.
+TEST_F(application_window_test, a_failed_switch_to_full_screen_keeps_the_windowed_frame) {
+  frames(2);
+  RECT before{};
+  GetWindowRect(window.hwnd, &before);
+  factory->desktop_mode.Width = 1237;
+  factory->desktop_mode.Height = 911;
+  app->settings().fullscreen_toggle = true;
+  frames(2);
+  EXPECT_FALSE(factory->fullscreen);
+  EXPECT_FALSE(options.state->fullscreen);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window.hwnd, GWL_STYLE)) & window.windowed_style, window.windowed_style);
+  RECT after{};
+  GetWindowRect(window.hwnd, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(centre & 0xFFFFFF, 0x306090u);
+}
+
 TEST_F(application_window_test, typed_text_reaches_the_screen_through_the_character_filter) {
   frames(1);
   ASSERT_NE(current, nullptr);
