@@ -9,8 +9,9 @@
 
 #include "d3dx9/font/face_match.h"
 #include "port/d3dx9.h"
-#include "port/win32.h"
+#include "port/testing/hidden_window_device.h"
 #include "port/testing/skip_or_fail.h"
+#include "port/win32.h"
 
 namespace {
 
@@ -31,33 +32,21 @@ D3DXFONT_DESCW description(const wchar_t* face, int pixel_height, UINT weight = 
 class d3dx9_font : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"d3dx9_font_tests";
-    atom = RegisterClassExW(&wc);
-    window = CreateWindowExW(0, L"d3dx9_font_tests", L"font tests", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
-                             nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) SKIP_OR_FAIL("no display");
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    port::testing::device_request request;
+    request.window_width = request.back_buffer_width = width;
+    request.window_height = request.back_buffer_height = height;
+    request.window_style = WS_OVERLAPPEDWINDOW;
+    const HRESULT hr = gpu_.open(request);
+    if (!gpu_.direct3d) SKIP_OR_FAIL("no display");
+    ASSERT_NE(gpu_.hwnd, nullptr);
+    ASSERT_EQ(hr, D3D_OK);
+    window = gpu_.hwnd;
+    d3d = gpu_.direct3d;
+    device = gpu_.device;
+    pp = gpu_.params;
   }
   void TearDown() override {
-    if (device) device->Release();
-    if (d3d) d3d->Release();
-    if (window) DestroyWindow(window);
-    if (atom) UnregisterClassW(L"d3dx9_font_tests", nullptr);
+    gpu_.close();
   }
   ID3DXFont* make(const wchar_t* face, int pixel_height) {
     ID3DXFont* f = nullptr;
@@ -101,7 +90,7 @@ class d3dx9_font : public ::testing::Test {
     return h;
   }
 
-  ATOM atom = 0;
+  port::testing::hidden_window_device gpu_;
   HWND window = nullptr;
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;

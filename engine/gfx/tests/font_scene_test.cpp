@@ -2,15 +2,15 @@
 // (glyph pages, atlases and font files made by the font tool) drawn through
 // the quad batch over a lit mesh, written to font_scene.png to be looked at.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "engine/core/props/props_loader.h"
+#include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
-#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/atlas/atlas.h"
 #include "engine/gfx/cameras/look_at_camera.h"
 #include "engine/gfx/device/device_factory.h"
@@ -20,10 +20,9 @@
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/quads/quad_batch.h"
 #include "engine/gfx/resources/resource_set.h"
-#include "engine/core/testing/log_capture.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -32,34 +31,15 @@ constexpr int screen_w = 1024, screen_h = 768;
 class font_scene_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(KREL_RUN_DIR, nullptr, 1), 0);
-    saved_openers = krel::file_openers();
-    krel::file_openers().clear();
-    krel::register_default_opener();
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no display");
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"font-scene-test";
-    atom = RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"font-scene-test", L"font scene", WS_CAPTION, 0, 0, screen_w, screen_h, nullptr,
-                           nullptr, nullptr, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp.BackBufferWidth = screen_w;
-    pp.BackBufferHeight = screen_h;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.hDeviceWindow = hwnd;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-              D3D_OK);
+    ASSERT_TRUE(run_folder_.mount(KREL_RUN_DIR, nullptr)) << krel::testing::vfs_mount::error();
+    port::testing::device_request request;
+    request.window_width = request.back_buffer_width = screen_w;
+    request.window_height = request.back_buffer_height = screen_h;
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
+    hwnd = gpu_.hwnd;
     dx = std::make_unique<krel::dx9_device>(device, &factory);
     krel::resource_folders folders;
     folders.shader = krel::to_wide(KREL_RUN_DIR "/shader/");
@@ -74,12 +54,8 @@ class font_scene_test : public ::testing::Test {
   void TearDown() override {
     resources.reset();
     dx.reset();
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"font-scene-test", nullptr);
-    krel::file_openers() = saved_openers;
-    PHYSFS_unmount(KREL_RUN_DIR);
+    gpu_.close();
+    run_folder_.unmount();
   }
 
   // The GUI's glyph layout at the font's own resolution scaled to the screen.
@@ -101,10 +77,11 @@ class font_scene_test : public ::testing::Test {
   }
 
   log_capture logs;
-  std::vector<krel::file_opener> saved_openers;
+  krel::testing::default_openers openers_;
+  krel::testing::vfs_mount run_folder_;
+  port::testing::hidden_window_device gpu_;
   IDirect3D9* direct3d = nullptr;
   IDirect3DDevice9* device = nullptr;
-  ATOM atom = 0;
   HWND hwnd = nullptr;
   krel::dx9_device_factory factory;
   std::unique_ptr<krel::dx9_device> dx;

@@ -16,8 +16,8 @@
 #include "engine/gfx/quads/quad_batch.h"
 #include "engine/gfx/resources/effect_cache.h"
 #include "engine/gfx/resources/texture_cache.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "gui_support.h"
-#include "open_real_device.h"
 #include "port/d3dx9.h"
 #include "port/testing/hidden_window_device.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/text_convert.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
-#include "open_real_device.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "port/d3dx9.h"
 #include "port/testing/hidden_window_device.h"
 

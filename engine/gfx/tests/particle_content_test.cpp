@@ -3,27 +3,26 @@
 // set to a folder, every effect is also drawn at several ages into PNG
 // files there, to look at.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "engine/core/vfs/file_openers.h"
 #include "engine/core/paths.h"
-#include "engine/core/vfs/vfs_queries.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
-#include "engine/gfx/device/dx9_device.h"
+#include "engine/core/vfs/vfs_queries.h"
 #include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/loaders/texture_loader.h"
 #include "engine/gfx/particles/particle_manager.h"
 #include "engine/gfx/particles/particle_system.h"
 #include "engine/gfx/resources/resource_list.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -32,35 +31,15 @@ constexpr int shot_width = 320, shot_height = 240;
 class particle_content_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
-    ASSERT_NE(PHYSFS_mount(KREL_RUN_DIR, nullptr, 1), 0);
-    saved_openers_ = krel::file_openers();
-    krel::file_openers().clear();
-    krel::register_default_opener();
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no display");
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"krel-particle-content";
-    atom = RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"krel-particle-content", L"particles", WS_CAPTION, 0, 0, shot_width, shot_height,
-                           nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = shot_width;
-    pp.BackBufferHeight = shot_height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device), D3D_OK);
+    ASSERT_TRUE(run_folder_.mount(KREL_RUN_DIR, nullptr)) << krel::testing::vfs_mount::error();
+    port::testing::device_request request;
+    request.window_width = request.back_buffer_width = shot_width;
+    request.window_height = request.back_buffer_height = shot_height;
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
+    hwnd = gpu_.hwnd;
     dx = std::make_unique<krel::dx9_device>(device, &factory);
     effects_loader = std::make_unique<krel::effect_loader>(dx.get(), krel::to_wide(KREL_RUN_DIR "/shader/"), L".fx");
     textures_loader = std::make_unique<krel::texture_loader>(dx.get(), L"data/texture/", L".tga:.png:.dds");
@@ -75,12 +54,8 @@ class particle_content_test : public ::testing::Test {
     textures_loader.reset();
     effects_loader.reset();
     dx.reset();
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"krel-particle-content", nullptr);
-    krel::file_openers() = saved_openers_;
-    PHYSFS_unmount(KREL_RUN_DIR);
+    gpu_.close();
+    run_folder_.unmount();
   }
 
   // What the application does: 'p' entries to the manager, then the effects.
@@ -103,11 +78,12 @@ class particle_content_test : public ::testing::Test {
   std::unique_ptr<krel::effect_cache> effects;
   std::unique_ptr<krel::texture_cache<IDirect3DTexture9>> textures;
   std::unique_ptr<krel::particle_manager> particles;
-  ATOM atom = 0;
   HWND hwnd = nullptr;
 
  private:
-  std::vector<krel::file_opener> saved_openers_;
+  krel::testing::default_openers openers_;
+  krel::testing::vfs_mount run_folder_;
+  port::testing::hidden_window_device gpu_;
 };
 
 const char* const effect_names[] = {

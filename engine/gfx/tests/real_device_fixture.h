@@ -9,7 +9,7 @@
 
 #include "engine/core/testing/log_capture.h"
 #include "engine/gfx/device/device_factory.h"
-#include "open_real_device.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "port/d3d9.h"
 #include "port/d3d9_hooks.h"
 #include "port/testing/hidden_window_device.h"

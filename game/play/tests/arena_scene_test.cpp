@@ -18,7 +18,7 @@
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/skin/skin_mesh.h"
-#include "engine/gfx/tests/open_real_device.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "game/play/arena/arena.h"
 #include "game/play/draw/draw_with_effect.h"
 #include "play_fixture.h"

@@ -8,16 +8,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/vfs/file_openers.h"
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
 #include "engine/gfx/cameras/camera_matrices.h"
-#include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/skin/mesh_hierarchy.h"
 #include "engine/gfx/skin/skin_mesh.h"
 #include "engine/gfx/skin/skin_mesh_loader.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "model.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
@@ -66,46 +67,21 @@ class bat_model_test : public ::testing::Test {
  protected:
   static constexpr int width = 512, height = 384;
   void SetUp() override {
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(content_.c_str(), nullptr, 1), 0);
-    saved_ = krel::file_openers();
-    krel::file_openers().clear();
-    krel::register_default_opener();
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"krel-bat-test";
-    atom = RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"krel-bat-test", L"bat", WS_CAPTION, 0, 0, width, height, nullptr, nullptr, nullptr,
-                           nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device), D3D_OK);
+    ASSERT_TRUE(content_mount_.mount(content_, nullptr)) << krel::testing::vfs_mount::error();
+    port::testing::device_request request;
+    request.window_width = request.back_buffer_width = width;
+    request.window_height = request.back_buffer_height = height;
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
+    hwnd = gpu_.hwnd;
     dx = new krel::dx9_device(device, &factory);
   }
   void TearDown() override {
     delete dx;
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"krel-bat-test", nullptr);
-    krel::file_openers() = saved_;
-    PHYSFS_unmount(content_.c_str());
+    gpu_.close();
+    content_mount_.unmount();
   }
 
   krel::skin_mesh_entry* load_bat() {
@@ -121,12 +97,13 @@ class bat_model_test : public ::testing::Test {
   IDirect3DDevice9* device = nullptr;
   krel::dx9_device_factory factory;
   krel::dx9_device* dx = nullptr;
-  ATOM atom = 0;
   HWND hwnd = nullptr;
 
  private:
   std::string content_ = KREL_SOURCE_DIR "/content";
-  std::vector<krel::file_opener> saved_;
+  krel::testing::default_openers openers_;
+  krel::testing::vfs_mount content_mount_;
+  port::testing::hidden_window_device gpu_;
 };
 
 struct held {
