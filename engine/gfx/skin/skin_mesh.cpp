@@ -1,5 +1,6 @@
 #include "engine/gfx/skin/skin_mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -127,7 +128,10 @@ void skin_mesh::draw_groups(dx9_device* device, const D3DXMATRIX& world, ID3DXEf
   for (std::size_t i = first; i < end; ++i) {
     const bone_group& g = groups_[i];
     const std::size_t count = std::min(g.bones.size(), max_group_bones);
-    effect->SetInt("weight_count", INT(count) - 1);
+    // A group no bone moves (unweighted vertices) stands at the world
+    // matrix rather than at whatever the device held.
+    effect->SetInt("weight_count", count ? INT(count) - 1 : 0);
+    if (count == 0) D3DXMatrixIdentity(&matrices[0]);
     for (std::size_t k = 0; k < count; ++k) {
       const int b = g.bones[k];
       if (b >= 0 && std::size_t(b) < palette.size())
@@ -137,7 +141,7 @@ void skin_mesh::draw_groups(dx9_device* device, const D3DXMATRIX& world, ID3DXEf
     }
     effect_pass_scope passes(handle);
     for (; passes.pass_index < passes.pass_count; passes.next()) {
-      for (std::size_t k = 0; k < count; ++k) {
+      for (std::size_t k = 0; k < std::max<std::size_t>(count, 1); ++k) {
         const D3DXMATRIX m = matrices[k] * world;
         (*device)->SetTransform(D3DTS_WORLDMATRIX(k), &m);
       }
