@@ -29,6 +29,7 @@
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_options.h"
 #include "game/startup/startup_sound.h"
+#include "game/startup/startup_switches.h"
 #include "game/startup/win_main.h"
 #include "game/state/state_file.h"
 #include "game/state/state_location.h"
@@ -129,17 +130,10 @@ class game_run {
       log_to_file(port::utf16_to_utf8(module_path_ + L".log"));
       enable_all_logs();
     }
-    options_.nopreload = switches_.has(L"nopreload");
     if (switches_.has(L"console")) open_console();
     // The parse's own warning went nowhere: no channel was on yet.
     if (switches_.invalid()) log_invalid_command_line(GetCommandLineW());
-    options_.data_prefix = L"data/";
-    options_.sound_mode = sound_mode::normal;
-    if (switches_.has(L"level_name")) options_.level_name = switches_.value(L"level_name");
-    if (switches_.has(L"data_prefix")) options_.data_prefix = switches_.value(L"data_prefix");
-    // "nosound" wins when both are given.
-    if (switches_.has(L"nomusic")) options_.sound_mode = sound_mode::no_music;
-    if (switches_.has(L"nosound")) options_.sound_mode = sound_mode::no_sound;
+    apply_startup_switches(switches_, options_);
   }
 
   void open_console() {

@@ -252,4 +252,51 @@ TEST(crash_dump, an_existing_file_or_link_at_the_name_is_never_overwritten) {
   fs::remove(target);
 }
 
+// Run as a copy of this test program by the folder test below.
+TEST(crash_dump_child, crashes_when_asked) {
+  const char* tag = std::getenv("KREL_CRASH_CHILD_TAG");
+  if (!tag) GTEST_SKIP() << "runs only as the child of the crash-dump folder test";
+  const std::string narrow = tag;
+  const std::wstring wide(narrow.begin(), narrow.end());
+  krel::set_crash_dump_tag(wide.c_str());
+  SetUnhandledExceptionFilter(krel::write_crash_dump);
+  crash_now();
+}
+
+// A program whose own path is too long to name its folder writes its dump
+// into the temporary folder instead.
+TEST(crash_dump, an_unreadable_program_path_puts_the_dump_in_the_temporary_folder) {
+  const fs::path root = fs::temp_directory_path() / ("krel-crash-long-" + std::to_string(getpid()));
+  fs::path deep = root;
+  while (deep.string().size() < 300) deep /= std::string(40, 'd');
+  fs::create_directories(deep);
+  const fs::path temp = root / "temp";
+  fs::create_directories(temp);
+  const fs::path copy = deep / "crashing_test";
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+  const std::string tag = test_tag() + "-long";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    setenv("KREL_CRASH_CHILD_TAG", tag.c_str(), 1);
+    setenv("TMPDIR", temp.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execl(copy.c_str(), copy.c_str(), "--gtest_filter=crash_dump_child.crashes_when_asked", nullptr);
+    _exit(97);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
+  std::vector<fs::path> in_temp;
+  for (const auto& e : fs::directory_iterator(temp))
+    if (e.path().filename().string().rfind(tag + "-crash-", 0) == 0) in_temp.push_back(e.path());
+  EXPECT_EQ(in_temp.size(), 1u);
+  for (const auto& e : fs::directory_iterator(deep))
+    EXPECT_EQ(e.path().filename().string().find("-crash-"), std::string::npos) << e.path();
+  fs::remove_all(root);
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "engine/platform/input/dinput_mouse.h"
 
+#include "engine/core/testing/log_capture.h"
+
 namespace krel {
 namespace {
 
@@ -146,6 +148,21 @@ TEST(dinput_mouse, reader_thread_turns_records_into_events_right_and_up_positive
   EXPECT_EQ(device.notify, nullptr);
   EXPECT_EQ(device.refs, 1u);
   EXPECT_FALSE(device.acquired);
+}
+
+// The cooperative level reaches the device and the log; the reader thread
+// says it ends when the mouse goes.
+TEST(dinput_mouse, cooperative_level_and_the_reader_thread_end_are_logged) {
+  log_capture captured;
+  fake_mouse_device device;
+  {
+    dinput_mouse mouse(&device, 16, true);
+    mouse.set_cooperative_level(nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+    EXPECT_EQ(device.cooperative, static_cast<DWORD>(DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_TRUE(captured.has("debug", "set mouse cooperative level: 0x5"));
+    EXPECT_FALSE(captured.has("debug", "exiting normally (dinput_mouse)"));
+  }
+  EXPECT_TRUE(captured.has("debug", "exiting normally (dinput_mouse)"));
 }
 
 TEST(dinput_mouse, queue_keeps_the_first_256_events_in_order) {

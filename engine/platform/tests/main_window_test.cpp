@@ -1,4 +1,6 @@
 #include "engine/platform/main_window.h"
+
+#include "engine/core/testing/log_capture.h"
 #include "port/testing/skip_or_fail.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +249,28 @@ TEST_F(main_window_test, styles_are_set_and_exstyle_cleared) {
   SetWindowLongW(window->hwnd, GWL_EXSTYLE, WS_EX_TOPMOST);
   krel::set_exstyle(*window);
   EXPECT_EQ(GetWindowLongW(window->hwnd, GWL_EXSTYLE), 0);
+}
+
+// What the window says about itself in the log: the resize after a drag
+// with the extended style around it, each style change, and the quit.
+TEST_F(main_window_test, resizes_style_changes_and_the_quit_are_logged) {
+  log_capture captured;
+  window->client = &client;
+  window->size_move_rect = RECT{0, 0, 1, 1};
+  krel::send_resize(*window, window->hwnd);
+  RECT r{};
+  GetWindowRect(window->hwnd, &r);
+  EXPECT_TRUE(captured.has("debug", "send_resize: dimensions (" + std::to_string(r.right - r.left) + ", " +
+                                        std::to_string(r.bottom - r.top) + ")"));
+  EXPECT_TRUE(captured.has("game", "before-resize exstyle: "));
+  EXPECT_TRUE(captured.has("game", "after-resize exstyle: "));
+  krel::set_style(*window, 0x00CA0000);
+  EXPECT_TRUE(captured.has("debug", "set_style: ca0000"));
+  krel::set_exstyle(*window);
+  EXPECT_TRUE(captured.has("debug", "set_exstyle: 0"));
+  DestroyWindow(window->hwnd);
+  EXPECT_TRUE(captured.has("debug", "WM_DESTROY: posting quit message"));
+  window->hwnd = nullptr;
 }
 
 }  // namespace
