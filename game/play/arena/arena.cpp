@@ -52,10 +52,17 @@ arena::arena(const arena_context& c)
   props::props_holder config = props::load_stream(c.config_folder + L"arena_config.sp");
   if (!config) throw_runtime_error(L"Unable to load arena config");
   { props::props_reader reader(*config); }
-  // "bonus_carriers.sp" ("Unable to load bonus_carrier config") and
-  // "projectile_config.sp" ("Unable to load projectile_config") are read
-  // here into the 27 carrier configurations and the minigun, rocket and
-  // laser projectile types once carriers and projectiles exist.
+  // "bonus_carriers.sp" ("Unable to load bonus_carrier config") is read
+  // here into the 27 carrier configurations once carriers exist.
+  props::props_holder shots = props::load_stream(c.config_folder + L"projectile_config.sp");
+  if (!shots) throw_runtime_error(L"Unable to load projectile_config");
+  const wchar_t* const weapon_sections[3] = {L"minigun", L"rocket", L"laser"};
+  for (int i = 0; i < 3; ++i) {
+    projectile_config pc;
+    read_projectile_section(*shots, weapon_sections[i], pc);
+    projectile_types[i] = std::make_shared<projectile_type>();
+    projectile_type::load(*projectile_types[i], pc, resources, materials);
+  }
   if (resources != nullptr && resources->static_sounds) {
     sound_cache& s = *resources->static_sounds;
     sounds.bounce_bat = s.get(L"sound/ball_bounce_bat", 0);
@@ -86,6 +93,14 @@ void arena::add_ball(std::shared_ptr<ball> b) {
 }
 
 void arena::add_effect(std::shared_ptr<bonus_effect> e) { effects.push_back(std::move(e)); }
+
+void arena::add_projectile(std::shared_ptr<projectile> p) {
+  if (projectiles.size() >= max_projectiles) {
+    KREL_LOG(log_game(), "Too many projectiles");
+    return;
+  }
+  projectiles.push_back(std::move(p));
+}
 
 void arena::add_guard_band(int delta) {
   const int before = guard_band_count;

@@ -16,6 +16,7 @@
 #include "game/play/collision/collision_world.h"
 #include "game/play/collision/oriented_box.h"
 #include "game/play/common/fixed_vector.h"
+#include "game/play/projectiles/projectile.h"
 #include "port/d3dx9math.h"
 
 namespace krel {
@@ -31,7 +32,6 @@ class ball;
 class bat;
 class bonus_carrier;
 class bonus_effect;
-class projectile;
 class sound_slots;
 struct game_record;
 
@@ -100,7 +100,8 @@ struct arena_context {
 
 class arena {
  public:
-  // Throws "Unable to load arena config" when arena_config.sp is missing.
+  // Throws "Unable to load arena config" when arena_config.sp is missing,
+  // "Unable to load projectile_config" without projectile_config.sp.
   explicit arena(const arena_context& context);
   ~arena();
   arena(const arena&) = delete;
@@ -112,6 +113,8 @@ class arena {
   // Refused with a "game" log line beyond 64 balls in play.
   void add_ball(std::shared_ptr<ball> b);
   void add_effect(std::shared_ptr<bonus_effect> e);
+  // Refused with a "game" log line beyond 64 shots in flight.
+  void add_projectile(std::shared_ptr<projectile> p);
   void add_guard_band(int delta);
   void start(time_stamp start_time);
   // Rests each brick on the highest overlapping brick placed before it.
@@ -152,6 +155,8 @@ class arena {
   particle_handle guard_band_effect;
   int difficulty;
   std::vector<oriented_box> walls;
+  // minigun, rocket, laser
+  std::shared_ptr<projectile_type> projectile_types[3];
   bool projectile_destroyed_brick = false;
   time_stamp start_time = 0;
   time_stamp now = 0;
@@ -176,6 +181,7 @@ class arena {
  private:
   struct ball_pass_lists;
   void step_bricks(time_stamp now);
+  void step_projectiles(time_stamp now);
   void build_world();
   void run_ball_passes(const std::shared_ptr<ball>& b, float dt);
   void resolve_hits();

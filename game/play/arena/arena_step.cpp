@@ -86,6 +86,51 @@ void arena::build_world() {
   }
 }
 
+void arena::step_projectiles(time_stamp t) {
+  std::vector<const collision_shape*> touched;
+  for (auto it = projectiles.begin(); it != projectiles.end();) {
+    projectile& p = **it;
+    const projectile_type& type = *p.type;
+    bool ended = false;
+    if (type.geom_type == 0 &&
+        world_.sweep({p.position.x, p.position.y, type.radius}, {0.0f, 1.0f}, type.speed, dt_, sweep_mode::collect)) {
+      touched = world_.hit_list();
+      std::stable_sort(touched.begin(), touched.end(), [](const collision_shape* a, const collision_shape* b) {
+        return a->bounds.min_z < b->bounds.min_z;
+      });
+      for (const collision_shape* s : touched) {
+        if (s->kind == shape_kind::wall) {
+          if (s->tag != collision_world::guard_band_tag) ended = true;
+          continue;
+        }
+        if (s->kind != shape_kind::brick) continue;
+        brick& b = *s->brick_ref;
+        b.set_hits_left(std::max(0, b.hits_left() - type.damage));
+        if (b.hits_left() > 0) {
+          queue_sound(slots, 1, b.hit_sound);
+        } else {
+          projectile_destroyed_brick = true;
+          queue_hit(&b, {0.0f, 1.0f}, hit_by_projectile);
+          world_.disable(world_.index_of(s));
+        }
+        if (p.strength_left > 0) {
+          p.strength_left -= 1;
+          if (p.strength_left == 0) {
+            ended = true;
+            break;
+          }
+        }
+      }
+    }
+    if (ended) {
+      it = projectiles.erase(it);
+    } else {
+      p.update(t);
+      ++it;
+    }
+  }
+}
+
 void arena::update(const camera_matrices& camera, time_stamp t) {
   ++frame_;
   projectile_destroyed_brick = false;
@@ -108,10 +153,7 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
     }
   }
 
-  // Shots fly here: each circle shot is swept up the field for dt in collect
-  // mode, its hits handled by their lower z bound (walls end it, bricks lose
-  // the shot's damage and are destroyed at 0 as hit_by_projectile), then
-  // the shot updates. That runs with the projectiles and their types.
+  step_projectiles(t);
 
   // Carriers fall here: a carrier is caught against the box below the bat
   // (its bonus then goes through pick_up), falls, or fades out below the bat
