@@ -5,12 +5,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/gfx/effects/effect_include.h"
 #include "engine/gfx/effects/effect_loader.h"
 #include "engine/gfx/effects/effect_pass_scope.h"
 #include "engine/gfx/effects/err_effect.h"
 #include "engine/gfx/effects/technique_scope.h"
+#include "counting_device.h"
 #include "loader_device_fixture.h"
 
 namespace {
@@ -65,10 +67,61 @@ TEST_F(loader_device_test, includes_nest_through_the_data_files_and_macros_reach
   ASSERT_EQ(with->GetParameterDesc("bones", &d), S_OK);
   EXPECT_EQ(d.Elements, 30u);
   with->Release();
-  // Flags 1 on a device without mixed vertex processing leave it alone.
-  ID3DXEffect* soft = loader.load(L"good", 1);
-  EXPECT_FALSE(device->GetSoftwareVertexProcessing());
-  soft->Release();
+}
+
+namespace {
+
+// A device that claims mixed vertex processing: it keeps the software flag
+// itself, lists every switch and notes the flag when an effect reads the
+// caps as it is created.
+struct mixed_device : counting_device {
+  using counting_device::counting_device;
+  BOOL software = FALSE;
+  std::vector<BOOL> switches;
+  std::vector<BOOL> software_at_caps;
+  HRESULT SetSoftwareVertexProcessing(BOOL on) override {
+    switches.push_back(on);
+    software = on;
+    return D3D_OK;
+  }
+  BOOL GetSoftwareVertexProcessing() override { return software; }
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override {
+    software_at_caps.push_back(software);
+    return inner->GetDeviceCaps(caps);
+  }
+};
+
+}  // namespace
+
+// Flags 1 compiles with software vertex processing on a mixed device and
+// switches it off again; flags 0, or a device that is not mixed, leave the
+// device alone.
+TEST_F(loader_device_test, flags_1_compiles_with_software_vertex_processing_on_a_mixed_device) {
+  struct case_ {
+    DWORD behaviour;
+    int flags;
+    std::vector<BOOL> switches, software_at_caps;
+  } cases[] = {
+      {D3DCREATE_MIXED_VERTEXPROCESSING, 1, {TRUE, FALSE}, {TRUE}},
+      {D3DCREATE_MIXED_VERTEXPROCESSING, 0, {}, {FALSE}},
+      {D3DCREATE_HARDWARE_VERTEXPROCESSING, 1, {}, {FALSE}},
+  };
+  for (const case_& c : cases) {
+    mixed_device fake(device);
+    krel::dx9_device_factory mixed_factory;
+    mixed_factory.behaviour_flags = c.behaviour;
+    krel::dx9_device engine_device(&fake, &mixed_factory);
+    krel::effect_loader loader(&engine_device, shader_folder, L".fx");
+    fake.software_at_caps.clear();
+    ID3DXEffect* e = loader.load(L"good", c.flags);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e, loader.err_effect());
+    EXPECT_EQ(fake.switches, c.switches) << c.behaviour << " flags " << c.flags;
+    ASSERT_FALSE(fake.software_at_caps.empty());
+    EXPECT_EQ(fake.software_at_caps.front(), c.software_at_caps.front()) << c.behaviour << " flags " << c.flags;
+    EXPECT_FALSE(fake.software);
+    e->Release();
+  }
 }
 
 TEST_F(loader_device_test, an_include_open_twice_gets_two_records) {
