@@ -271,9 +271,11 @@ TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_
   left(false);
   ASSERT_TRUE(frames_until([&] { return page->checked; }));
 
-  // Back over the button for the picture: its hover look.
+  // Back over the button for the picture: its hover look, and the GUI's own
+  // cursor as full screen shows it in place of the system's.
   pointer_to(cx, cy);
   frames_until([&] { return gui.hot_id == 1; });
+  app->gui()->cursor.suppressed = false;
   frames(3);
   if (const char* shot = std::getenv("ZENTAVIK_GUI_SHOT")) {
     IDirect3DSurface9* bb = nullptr;

@@ -26,6 +26,8 @@ TEST(content_gen, images_decode_with_their_formats_and_levels) {
       {dds_bytes(sky, false), 16, 5, D3DFMT_A8R8G8B8, D3DXIFF_DDS, D3DRTYPE_CUBETEXTURE},
       {png_bytes(soft_shadow_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
       {png_bytes(gloss_spot_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
+      {png_bytes(pointer_image(32)), 32, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
+      {png_bytes(solid_white_image(4, 4)), 4, 1, D3DFMT_A8R8G8B8, D3DXIFF_PNG, D3DRTYPE_TEXTURE},
   };
   for (auto& c : cases) {
     D3DXIMAGE_INFO info{};
@@ -41,6 +43,11 @@ TEST(content_gen, images_decode_with_their_formats_and_levels) {
   EXPECT_GT(shadow.at(16, 16)[3], 200);
   EXPECT_EQ(shadow.at(0, 16)[3], 0);
   EXPECT_EQ(shadow.at(31, 31)[3], 0);
+  // The pointer's tip is its top-left pixel; beside and below the arrow it is clear.
+  image pointer = pointer_image(32);
+  EXPECT_GT(pointer.at(1, 2)[3], 200);
+  EXPECT_EQ(pointer.at(30, 2)[3], 0);
+  EXPECT_EQ(pointer.at(2, 31)[3], 0);
   // Run-length coding pays off on the streaked metal.
   EXPECT_LT(tga_rle_bytes(brushed_metal_image(64)).size(), 64u * 64u * 4u / 4u);
 }
