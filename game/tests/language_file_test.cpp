@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/core/string_table.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/vfs/file_openers.h"
 #include "engine/core/vfs/mount_search_path.h"
 #include "game/startup/win_main.h"
@@ -27,9 +28,7 @@ TEST(language_file, holds_every_text_start_up_needs) {
   }
   const std::string folder = KREL_SOURCE_DIR "/content/config";
   ASSERT_TRUE(krel::mount_search_path(folder, "/lang_test"));
-  const auto saved = krel::file_openers();
-  krel::file_openers().clear();
-  krel::register_default_opener();
+  krel::testing::default_openers openers;
   ASSERT_TRUE(krel::load_language(L"lang_test/lang.sp"));
   EXPECT_EQ(krel::string_table_get(L"window_title"), L"Zentavik");
   for (const wchar_t* key :
@@ -37,7 +36,6 @@ TEST(language_file, holds_every_text_start_up_needs) {
     EXPECT_NE(krel::string_table_get(key), L"missing") << key;
   }
   krel::string_table_clear();
-  krel::file_openers() = saved;
   PHYSFS_unmount(folder.c_str());
 }
 

@@ -302,8 +302,9 @@ TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_texture
   if (!std::filesystem::exists(run + "/data/texture/fx/soft_shadow.png") ||
       !std::filesystem::exists(run + "/shader/mesh.fx"))
     SKIP_OR_FAIL("no generated content in " + run);
-  ASSERT_NE(PHYSFS_mount((run + "/data").c_str(), nullptr, 1), 0);
-  ASSERT_NE(PHYSFS_mount((run + "/shader").c_str(), "shader", 1), 0);
+  krel::testing::vfs_mount run_data, run_shaders;
+  ASSERT_TRUE(run_data.mount(run + "/data", nullptr)) << krel::testing::vfs_mount::error();
+  ASSERT_TRUE(run_shaders.mount(run + "/shader", "shader")) << krel::testing::vfs_mount::error();
   std::ifstream in(run + "/config/materials.sp", std::ios::binary);
   ASSERT_TRUE(in) << "materials.sp is not in the run folder";
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -333,6 +334,4 @@ TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_texture
     EXPECT_FALSE(logs.has("resource", "err_texture"));
     EXPECT_FALSE(logs.has("warning", "Invalid config"));
   }
-  PHYSFS_unmount((run + "/shader").c_str());
-  PHYSFS_unmount((run + "/data").c_str());
 }

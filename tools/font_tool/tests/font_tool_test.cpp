@@ -1,24 +1,23 @@
 // The font tool's output read back through the game's own loaders: the
 // atlas, the font file, the glyph pages as textures.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
-#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/atlas/atlas.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/fonts/font.h"
 #include "engine/gfx/loaders/texture_loader.h"
 #include "engine/gfx/resources/texture_cache.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "font_build.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -37,33 +36,16 @@ class font_tool_test : public ::testing::Test {
     font_tool::font_spec spec{"geek", "Play", "Bold", 20, "geek_atlas", "geek_font", 256};
     ASSERT_TRUE(font_tool::build_font(spec, chars, folder.string(), built, error)) << error;
 
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
-    ASSERT_NE(PHYSFS_mount(folder.c_str(), nullptr, 1), 0);
-    saved_openers = krel::file_openers();
-    krel::file_openers().clear();
-    krel::register_default_opener();
+    ASSERT_TRUE(built_fonts.mount(folder.string(), nullptr)) << krel::testing::vfs_mount::error();
 
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no display");
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"font-tool-test";
-    atom = RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"font-tool-test", L"font tool", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                           nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.hDeviceWindow = hwnd;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-              D3D_OK);
+    port::testing::device_request request;
+    request.window_width = request.window_height = 64;
+    request.back_buffer_width = request.back_buffer_height = 64;
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
+    hwnd = gpu_.hwnd;
     dx = std::make_unique<krel::dx9_device>(device, &factory);
     loader = std::make_unique<krel::texture_loader>(dx.get(), L"data/texture/", L".tga:.png:.dds");
     textures = std::make_unique<krel::texture_cache<IDirect3DTexture9>>(dx.get(), loader.get());
@@ -72,12 +54,8 @@ class font_tool_test : public ::testing::Test {
     textures.reset();
     loader.reset();
     dx.reset();
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (hwnd) DestroyWindow(hwnd);
-    if (atom) UnregisterClassW(L"font-tool-test", nullptr);
-    krel::file_openers() = saved_openers;
-    PHYSFS_unmount(folder.c_str());
+    gpu_.close();
+    built_fonts.unmount();
     fs::remove_all(folder);
   }
   // Alpha of texel (x, y) of level 0.
@@ -92,10 +70,11 @@ class font_tool_test : public ::testing::Test {
   fs::path folder;
   std::vector<char32_t> chars;
   font_tool::built_font built;
-  std::vector<krel::file_opener> saved_openers;
+  krel::testing::default_openers openers;
+  krel::testing::vfs_mount built_fonts;
+  port::testing::hidden_window_device gpu_;
   IDirect3D9* direct3d = nullptr;
   IDirect3DDevice9* device = nullptr;
-  ATOM atom = 0;
   HWND hwnd = nullptr;
   krel::dx9_device_factory factory;
   std::unique_ptr<krel::dx9_device> dx;

@@ -2,7 +2,6 @@
 // own loaders: the bat's skeleton, timeline and size, and the bat drawn at
 // three times of its timeline through the skinned material effect.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <cmath>
 #include <fstream>
@@ -232,7 +231,8 @@ TEST_F(bat_model_test, the_built_bat_file_is_the_generators_output_and_loads_thr
   ASSERT_FALSE(built.empty()) << "the build makes data/skin_mesh/bat/simple_bat.x";
   EXPECT_EQ(built, model_gen::skinned_x_text(bat_model()));
   const std::string run_data = KREL_RUN_DIR "/data";
-  ASSERT_NE(PHYSFS_mount(run_data.c_str(), nullptr, 1), 0);
+  krel::testing::vfs_mount shipped;
+  ASSERT_TRUE(shipped.mount(run_data, nullptr)) << krel::testing::vfs_mount::error();
   {
     krel::skin_mesh_loader loader(dx, L"skin_mesh/", 0);
     krel::skin_mesh_entry* entry = loader.load(L"bat/simple_bat", krel::skin_load_allow_software);
@@ -241,5 +241,4 @@ TEST_F(bat_model_test, the_built_bat_file_is_the_generators_output_and_loads_thr
     EXPECT_EQ(entry->mesh->find_bone("powerUp"), 1);
     krel::release_skin_mesh_entry(entry);
   }
-  PHYSFS_unmount(run_data.c_str());
 }
