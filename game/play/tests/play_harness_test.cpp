@@ -85,6 +85,8 @@ class play_harness : public testing::play_fixture {
     ASSERT_LE(field->finished_bricks.size(), static_cast<std::size_t>(field->bricks_destroyed)) << frame;
     ASSERT_GE(record.score, 0) << frame;
     ASSERT_LE(field->balls.size(), max_balls) << frame;
+    ASSERT_LE(field->projectiles.size(), max_projectiles) << frame;
+    for (const auto& p : field->projectiles) ASSERT_LE(p->position.y, 31.0f) << frame;
     ASSERT_LE(field->bricks.size(), max_bricks) << frame;
     for (const auto& b : field->bricks) {
       ASSERT_GE(b->base_height(), 0.0f) << frame;
@@ -105,6 +107,13 @@ class play_harness : public testing::play_fixture {
       if (served_ % 4 == 0)
         for (const auto& b : field->balls) b->explosive = true;
       steer(frame);
+      // A shot from the bat every two seconds.
+      if (frame % 120 == 60) {
+        const bat& b = *field->player_bat;
+        auto shot = std::make_shared<projectile>(field->projectile_types[0], vec2{b.centre().x, b.centre().z}, nullptr);
+        shot->start(field->now);
+        field->add_projectile(shot);
+      }
       step(k_dt);
       check_invariants(frame);
       if (::testing::Test::HasFatalFailure()) return out;
