@@ -4,6 +4,8 @@
 // With ZENTAVIK_GUI_SHOT set, the last frame is saved there as a PNG.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -281,6 +283,7 @@ TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_
     IDirect3DSurface9* bb = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
     const std::wstring path(shot, shot + std::strlen(shot));
+    std::remove(shot);
     EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
     bb->Release();
   }

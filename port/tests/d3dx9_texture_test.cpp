@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "d3dx9_gpu_fixture.h"
+#include "port/testing/skip_or_fail.h"
 #include "port/src/d3dx9/image/image.h"
 
 using d3dx9_textures = d3dx9_test::gpu;
@@ -104,25 +105,55 @@ TEST_F(d3dx9_textures, cube_texture_from_a_dxt1_dds) {
             D3DXERR_INVALIDDATA);
 }
 
-TEST_F(d3dx9_textures, back_buffer_saved_as_png_reads_back) {
-  clear(0xFF20A040u);
-  IDirect3DSurface9* bb = nullptr;
-  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), S_OK);
-  std::wstring path = L"d3dx9_saved_surface.png";
-  ASSERT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), S_OK);
-  EXPECT_EQ(D3DXSaveSurfaceToFileW(path.c_str(), D3DXIFF_BMP, bb, nullptr, nullptr), D3DERR_INVALIDCALL);
-  bb->Release();
-  std::ifstream f("d3dx9_saved_surface.png", std::ios::binary);
+namespace {
+
+std::string file_bytes(const char* path) {
+  std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  std::string png = ss.str();
+  return ss.str();
+}
+
+}  // namespace
+
+// A back buffer with an alpha channel, its top rows another colour: the file
+// keeps the rows in screen order, is opaque, and is never replaced.
+TEST(d3dx9_saved_surface, back_buffer_png_keeps_rows_is_opaque_and_is_created_exclusively) {
+  port::testing::hidden_window_device gpu;
+  port::testing::device_request request;
+  request.back_buffer_height = 16;
+  request.back_buffer_format = D3DFMT_A8R8G8B8;
+  if (gpu.open(request) != D3D_OK) SKIP_OR_FAIL("no display");
+  IDirect3DDevice9* d = gpu.device;
+  ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x202040C0u, 1.0f, 0), D3D_OK);
+  const D3DRECT top{0, 0, 32, 4};
+  ASSERT_EQ(d->Clear(1, &top, D3DCLEAR_TARGET, 0x10E01020u, 1.0f, 0), D3D_OK);
+  IDirect3DSurface9* bb = nullptr;
+  ASSERT_EQ(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), S_OK);
+  const char* name = "d3dx9_saved_surface.png";
+  std::remove(name);
+  ASSERT_EQ(D3DXSaveSurfaceToFileW(L"d3dx9_saved_surface.png", D3DXIFF_PNG, bb, nullptr, nullptr), S_OK);
+  EXPECT_EQ(D3DXSaveSurfaceToFileW(L"d3dx9_saved_surface.png", D3DXIFF_BMP, bb, nullptr, nullptr), D3DERR_INVALIDCALL);
+  const std::string png = file_bytes(name);
+  ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(D3DXSaveSurfaceToFileW(L"d3dx9_saved_surface.png", D3DXIFF_PNG, bb, nullptr, nullptr),
+            HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
+  EXPECT_EQ(file_bytes(name), png);
+  bb->Release();
+
   port::d3dx::decoded_image img;
   std::string err;
   ASSERT_TRUE(port::d3dx::decode_image(png.data(), png.size(), img, err)) << err;
-  EXPECT_EQ(img.width, UINT(size));
-  const std::uint8_t* p = &img.faces[0][0].data[0];
-  EXPECT_EQ(p[2], 0x20);
-  EXPECT_EQ(p[1], 0xA0);
-  EXPECT_EQ(p[0], 0x40);
-  std::remove("d3dx9_saved_surface.png");
+  ASSERT_EQ(img.width, 32u);
+  ASSERT_EQ(img.height, 16u);
+  const auto& px = img.faces[0][0].data;
+  auto bgra = [&](int x, int y) {
+    const std::uint8_t* p = &px[(std::size_t(y) * 32 + std::size_t(x)) * 4];
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+  };
+  EXPECT_EQ(bgra(0, 0), 0xFFE01020u);
+  EXPECT_EQ(bgra(31, 3), 0xFFE01020u);
+  EXPECT_EQ(bgra(0, 4), 0xFF2040C0u);
+  EXPECT_EQ(bgra(31, 15), 0xFF2040C0u);
+  std::remove(name);
 }

@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
     d->EndScene();
     IDirect3DSurface9* back = nullptr;
     d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    std::remove(argv[2]);
     if (FAILED(D3DXSaveSurfaceToFileW(out.c_str(), D3DXIFF_PNG, back, nullptr, nullptr))) {
       std::fprintf(stderr, "material_view: cannot write %s\n", argv[2]);
       status = 1;

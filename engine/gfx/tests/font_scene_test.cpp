@@ -3,6 +3,7 @@
 // the quad batch over a lit mesh, written to font_scene.png to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -156,6 +157,7 @@ TEST_F(font_scene_test, four_fonts_over_a_lit_mesh) {
 
   IDirect3DSurface9* bb = nullptr;
   ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+  std::remove("font_scene.png");
   EXPECT_EQ(D3DXSaveSurfaceToFileW(L"font_scene.png", D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
   // Each line leaves ink where it was drawn; the ball is lit in the middle.
   D3DLOCKED_RECT lr{};

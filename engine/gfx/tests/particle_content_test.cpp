@@ -4,6 +4,7 @@
 // files there, to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -155,6 +156,7 @@ TEST_F(particle_content_test, effects_drawn_at_several_ages_for_looking_at) {
       device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
       char file[512];
       std::snprintf(file, sizeof file, "%s/%s_%04d.png", folder, name, int(age * 1000));
+      std::remove(file);
       EXPECT_EQ(D3DXSaveSurfaceToFileW(krel::to_wide(file).c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
       bb->Release();
     }

@@ -5,6 +5,8 @@
 // to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -216,6 +218,7 @@ TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
     IDirect3DSurface9* bb = nullptr;
     gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
     ASSERT_NE(bb, nullptr);
+    std::remove((std::string(folder) + "/arena_scene.png").c_str());
     EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(std::string(folder) + "/arena_scene.png").c_str(), D3DXIFF_PNG, bb,
                                      nullptr, nullptr),
               D3D_OK);

@@ -62,6 +62,8 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, LPCVOI
                                                 IDirect3DCubeTexture9** texture);
 
 // Only D3DXIFF_PNG is written; palette must be null; rect null for the whole
-// surface.
+// surface. The file is created exclusively: when it exists the result is
+// HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) and the file is left as it was. The
+// back buffer is written opaque.
 HRESULT D3DXSaveSurfaceToFileW(LPCWSTR file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const PALETTEENTRY* palette, const RECT* rect);

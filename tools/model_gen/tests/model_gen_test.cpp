@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -204,9 +205,11 @@ TEST_F(bat_model_test, the_bat_is_drawn_at_three_times_of_its_timeline) {
   IDirect3DSurface9* bb = nullptr;
   device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
   ASSERT_NE(bb, nullptr);
-  if (const char* dir = std::getenv("ZENTAVIK_SHOT_DIR"))
+  if (const char* dir = std::getenv("ZENTAVIK_SHOT_DIR")) {
+    std::remove((std::string(dir) + "/bat_timeline.png").c_str());
     D3DXSaveSurfaceToFileW(krel::to_wide(std::string(dir) + "/bat_timeline.png").c_str(), D3DXIFF_PNG, bb, nullptr,
                            nullptr);
+  }
   // Each strip shows the bat: bright pixels well above the background.
   D3DLOCKED_RECT lr{};
   ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);

@@ -1,6 +1,9 @@
 // Surfaces written as PNG files through libpng.
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,18 +11,27 @@
 #include "d3dx9/tex/pixel_pack.h"
 #include "port/d3dx9tex.h"
 #include "port/text.h"
+#include "port/win32/errors.h"
 
 namespace {
 
-bool write_png(const std::string& path, UINT w, UINT h, const std::vector<std::uint8_t>& rgba) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+// The file is created exclusively: a picture that exists is never replaced.
+HRESULT write_png(const std::string& path, UINT w, UINT h, const std::vector<std::uint8_t>& rgba) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) : E_FAIL;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return E_FAIL;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    return false;
+    ::unlink(path.c_str());
+    return E_FAIL;
   }
   std::vector<png_bytep> rows(h);
   for (UINT y = 0; y < h; ++y) rows[y] = const_cast<png_bytep>(rgba.data() + std::size_t(y) * w * 4);
@@ -34,7 +46,22 @@ bool write_png(const std::string& path, UINT w, UINT h, const std::vector<std::u
     ok = true;
   }
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  // No half-written picture is left behind.
+  if (!ok) ::unlink(path.c_str());
+  return ok ? S_OK : E_FAIL;
+}
+
+// What is shown on screen has no transparency, whatever the back buffer's
+// alpha channel holds after blending.
+bool is_back_buffer(IDirect3DSurface9* surface) {
+  IDirect3DDevice9* device = nullptr;
+  if (FAILED(surface->GetDevice(&device)) || !device) return false;
+  IDirect3DSurface9* back = nullptr;
+  const bool same = SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && back == surface;
+  if (back) back->Release();
+  device->Release();
+  return same;
 }
 
 }  // namespace
@@ -64,8 +91,10 @@ HRESULT D3DXSaveSurfaceToFileW(LPCWSTR file, D3DXIMAGE_FILEFORMAT format, IDirec
                                base + std::size_t(y + UINT(r.top)) * lr.Pitch + std::size_t(x + UINT(r.left)) * bpp,
                                &rgba[(std::size_t(y) * w + x) * 4]);
   surface->UnlockRect();
+  if (is_back_buffer(surface))
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   std::wstring name(file);
   for (auto& c : name)
     if (c == L'\\') c = L'/';
-  return write_png(port::utf16_to_utf8(name), w, h, rgba) ? S_OK : E_FAIL;
+  return write_png(port::utf16_to_utf8(name), w, h, rgba);
 }
