@@ -141,6 +141,22 @@ TEST_F(arena_model, one_hit_per_brick_and_frame_the_first_push_wins) {
   EXPECT_TRUE(field->pending_hits.empty());
 }
 
+TEST_F(arena_model, hits_of_a_frame_resolve_in_level_order_whatever_order_they_came_in) {
+  auto first = make_brick(0, 20, make_class(1, 10));  // a small blob, maybe a roll
+  auto second = make_brick(5, 20, make_class(1, 40));  // always the large blob
+  field->bricks = {first, second, make_brick(-5, 20)};
+  field->start(0);
+  port::srand(1);
+  clock = 1.0;
+  field->pending_hits.push_back({second.get(), {0, 0}, hit_by_other});
+  field->pending_hits.push_back({first.get(), {0, 0}, hit_by_other});
+  step(0.0);
+  ASSERT_EQ(field->drops.size(), 2u);
+  EXPECT_EQ(field->drops[0], 13);  // the first brick rolled with the first numbers
+  EXPECT_EQ(field->drops[1], bonus_score_blob2);
+  EXPECT_EQ(field->finished_bricks.front(), first);
+}
+
 TEST_F(arena_model, the_last_brick_stops_every_ball) {
   auto b = make_brick(0, 20);
   field->bricks = {b};
