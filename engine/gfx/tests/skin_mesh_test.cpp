@@ -15,6 +15,7 @@
 #include "engine/gfx/skin/skin_mesh_loader.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/effects/effect_loader.h"
+#include "counting_device.h"
 #include "loader_device_fixture.h"
 
 namespace {
@@ -56,6 +57,17 @@ D3DXMATRIX rotation_z(float degrees) {
   D3DXMatrixRotationZ(&m, D3DXToRadian(degrees));
   return m;
 }
+
+// Passes everything on and notes every switch of software vertex
+// processing.
+struct switch_counting_device : counting_device {
+  using counting_device::counting_device;
+  std::vector<BOOL> switches;
+  HRESULT SetSoftwareVertexProcessing(BOOL software) override {
+    switches.push_back(software);
+    return inner->SetSoftwareVertexProcessing(software);
+  }
+};
 
 // An entry held the way the cache holds one, for the static calls.
 struct held_entry {
@@ -308,8 +320,9 @@ TEST_F(skin_mesh_test, groups_of_as_many_bones_as_the_device_blends_are_drawn_fr
   ASSERT_NE(mesh.software_clone(), nullptr);
   EXPECT_EQ(mesh.software_clone()->GetOptions() & D3DXMESH_SOFTWAREPROCESSING, DWORD(D3DXMESH_SOFTWAREPROCESSING));
 
-  // Both halves appear; the device is not mixed, so its vertex processing
-  // is never switched.
+  // Both halves appear. Software vertex processing is switched on for the
+  // clone only where the device is mixed; the port's device is not, and
+  // refuses the switch.
   krel::effect_loader effects(dx, shader_folder, L".fx");
   ID3DXEffect* fx = effects.load(L"skin_flat", 0);
   std::pair<const krel::resource_key, ID3DXEffect*> slot{krel::resource_key{0, L"skin_flat"}, fx};
@@ -319,14 +332,23 @@ TEST_F(skin_mesh_test, groups_of_as_many_bones_as_the_device_blends_are_drawn_fr
   krel::camera_matrices::set(camera, projection, view, inverse_view);
   std::vector<D3DXMATRIX> palette;
   krel::skin_mesh::compute_palette(e.handle(), 0, palette);
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
-  device->BeginScene();
-  krel::skin_mesh::draw(camera, dx, translation(0, 0, 0), krel::effect_handle(&slot), palette, e.handle(),
-                        krel::texture_handle());
-  device->EndScene();
-  EXPECT_EQ(pixel(5, 17), 0xFFFFFFu);   // left triangle, at (-2.75, -0.25)
-  EXPECT_EQ(pixel(21, 17), 0xFFFFFFu);  // right triangle, at (1.25, -0.25)
-  EXPECT_EQ(pixel(16, 17), 0u);         // between them
-  EXPECT_EQ(device->GetSoftwareVertexProcessing(), FALSE);
+  for (DWORD behaviour : {DWORD(D3DCREATE_HARDWARE_VERTEXPROCESSING), DWORD(D3DCREATE_MIXED_VERTEXPROCESSING)}) {
+    switch_counting_device counting(device);
+    krel::dx9_device_factory f;
+    f.behaviour_flags = behaviour;
+    krel::dx9_device through(&counting, &f);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+    device->BeginScene();
+    krel::skin_mesh::draw(camera, &through, translation(0, 0, 0), krel::effect_handle(&slot), palette, e.handle(),
+                          krel::texture_handle());
+    device->EndScene();
+    EXPECT_EQ(pixel(5, 17), 0xFFFFFFu);   // left triangle, at (-2.75, -0.25)
+    EXPECT_EQ(pixel(21, 17), 0xFFFFFFu);  // right triangle, at (1.25, -0.25)
+    EXPECT_EQ(pixel(16, 17), 0u);         // between them
+    if (behaviour & D3DCREATE_MIXED_VERTEXPROCESSING)
+      EXPECT_EQ(counting.switches, (std::vector<BOOL>{TRUE, FALSE}));
+    else
+      EXPECT_TRUE(counting.switches.empty());
+  }
   fx->Release();
 }
