@@ -109,13 +109,16 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   materials_ = std::make_unique<mmgr>(
       material_caches{resources_->textures.get(), resources_->cube_textures.get(), resources_->effects.get()});
   if (props::props_holder file = props::load_stream(config_folder + L"materials.sp")) materials_->parse_config(*file);
+  effect_handle igui;
   try {
-    gui_ = std::make_unique<ingame_gui>(device_, *resources_->textures, resources_->effects->get(L"igui"));
+    igui = resources_->effects->get(L"igui");
   } catch (const std::exception& e) {
     // Only a device that compiles no effect at all (not even the error
     // effect) gets here; the frame logic runs on without drawing.
     KREL_LOG(log_error(), "in-game GUI not available: " << e.what());
   }
+  // Missing fonts end the start-up here.
+  if (igui) gui_ = std::make_unique<ingame_gui>(device_, *resources_->textures, igui);
   if (gui_) {
     gui_->gui.hover_sound = resources_->static_sounds->get(L"sound/mouse_over");
     gui_->gui.click_sound = resources_->static_sounds->get(L"sound/mouse_click");

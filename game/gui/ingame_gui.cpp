@@ -1,6 +1,23 @@
 #include "game/gui/ingame_gui.h"
 
+#include "engine/core/errors.h"
+#include "engine/core/log/log.h"
 #include "engine/gfx/gui/gui_widgets.h"
+#include "game/startup/globals.h"
+
+namespace krel {
+namespace {
+
+// A font over its own atlas, which only serves while the font is made.
+std::unique_ptr<font> font_over_atlas(const std::wstring& name, resource_cache<IDirect3DTexture9>& textures) {
+  const std::wstring atlas_path = L"data/atlas/" + name + L".tai";
+  atlas glyphs;
+  if (!load_atlas(atlas_path, glyphs)) throw_runtime_error(L"failed to load: " + atlas_path);
+  return font_load(config_folder + L"font/" + name + L".sp", textures, &glyphs);
+}
+
+}  // namespace
+}  // namespace krel
 
 namespace krel {
 
@@ -13,17 +30,19 @@ ingame_gui::ingame_gui(dx9_device* device, resource_cache<IDirect3DTexture9>& te
   camera.near_plane = 0.2f;
   camera.far_plane = 200.0f;
   camera.matrices(camera_matrices_for_models);
-  // The four fonts over their atlases ("atlas/geekabyte2.tai",
-  // "atlas/centurygothic.tai", "atlas/armorpiercing2.tai" and the game's
-  // "atlas/cgui_ingame.tai") are loaded here once their content exists.
+  geekabyte2 = font_over_atlas(L"geekabyte2", textures);
+  centurygothic = font_over_atlas(L"centurygothic", textures);
+  armorpiercing2 = font_over_atlas(L"armorpiercing2", textures);
   texture_region::from_texture(textures, cursor_image, L"cgui/col_cursor");
   texture_region::from_texture(textures, white_image, L"white");
+  const std::wstring game_atlas = L"data/atlas/cgui_ingame.tai";
+  if (!load_atlas(game_atlas, images)) KREL_LOG(log_error(), "Failed to parse atlas file: " << log_wide(game_atlas));
+  ingame = font_load(config_folder + L"font/ingame_font_desc.sp", textures, &images);
+  texture_region::from_atlas(textures, black_image, L"cgui/black", images);
   // The achievement table (achievement_config.sp) and the level sequence
   // (level_sequence.sp) are read here once their Parts are built.
   texture_region::from_texture(textures, loading_image, L"logo/loadingScreen");
-  // "loadingDot" comes from the game's atlas; until that atlas is loaded
-  // it is the whole texture of that name.
-  texture_region::from_texture(textures, loading_dot, L"loadingDot");
+  texture_region::from_atlas(textures, loading_dot, L"loadingDot", images);
 }
 
 void ingame_gui::draw_cursor(const layout_scale& sizes) {

@@ -3,9 +3,13 @@
 // lifetime: the GUI state with its quad batch, the images every screen
 // needs, the camera for models drawn inside the GUI, and the software
 // cursor with its two flags.
+#include <memory>
+
+#include "engine/gfx/atlas/atlas.h"
 #include "engine/gfx/atlas/texture_region.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/cameras/look_at_camera.h"
+#include "engine/gfx/fonts/font.h"
 #include "engine/gfx/gui/gui_context.h"
 #include "engine/gfx/gui/layout.h"
 #include "engine/gfx/quads/quad_batch.h"
@@ -24,7 +28,9 @@ struct cursor_flags {
 
 class ingame_gui {
  public:
-  // igui: the effect the quad batch draws with.
+  // igui: the effect the quad batch draws with. Throws "failed to load: "
+  // and the path when a font's atlas cannot be read, and when a font file
+  // is missing; a game atlas that does not parse is logged and left empty.
   ingame_gui(dx9_device* device, resource_cache<IDirect3DTexture9>& textures, const effect_handle& igui);
   ingame_gui(const ingame_gui&) = delete;
   ingame_gui& operator=(const ingame_gui&) = delete;
@@ -34,12 +40,18 @@ class ingame_gui {
   // wanted and the system cursor is not shown instead.
   void draw_cursor(const layout_scale& sizes);
 
+  atlas images;  // the game's own atlas, "atlas/cgui_ingame.tai"
   look_at_camera camera;
   camera_matrices camera_matrices_for_models;
   quad_batch batch;
   gui_context gui;
+  std::unique_ptr<font> geekabyte2;      // titles and banners
+  std::unique_ptr<font> ingame;          // HUD numbers
+  std::unique_ptr<font> centurygothic;   // body text
+  std::unique_ptr<font> armorpiercing2;  // the arena's HUD
   texture_region cursor_image;
   texture_region white_image;
+  texture_region black_image;
   texture_region loading_image;
   texture_region loading_dot;
   cursor_flags cursor;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "game/app/application.h"
@@ -81,6 +82,8 @@ class application_window_test : public ::testing::Test {
     options.config_path = (folder / "config.stream").wstring();
     options.state = std::make_unique<saved_state>();
     options.state->fullscreen = false;
+    // The built fonts and images, mounted as the game mounts them.
+    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
     app->set_screen_maker([this](application&, screen_kind, int, const std::wstring&) {
       auto s = std::make_unique<probe_screen>(dx.get(), &centre);
@@ -120,6 +123,8 @@ class application_window_test : public ::testing::Test {
   std::unique_ptr<dx9_device> dx;
   std::filesystem::path folder;
   startup_options options;
+  testing::default_openers openers;
+  testing::vfs_mount run_folder;
   std::unique_ptr<application> app;
   DWORD centre = 0;
   probe_screen* current = nullptr;

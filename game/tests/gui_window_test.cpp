@@ -19,11 +19,9 @@
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/core/testing/vfs_fixture.h"
-#include "engine/gfx/atlas/atlas.h"
 #include "engine/gfx/fonts/font.h"
 #include "engine/gfx/gui/gui_text.h"
 #include "engine/gfx/gui/gui_widgets.h"
-#include "engine/gfx/resources/texture_cache.h"
 #include "engine/gfx/gui/layout.h"
 #include "game/app/application.h"
 #include "port/d3dx9.h"
@@ -158,11 +156,8 @@ class gui_window_test : public ::testing::Test {
     ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
     ASSERT_NE(app->gui(), nullptr);
-    // The body font as the game's shared GUI context will load it.
-    ASSERT_TRUE(load_atlas(L"data/atlas/centurygothic.tai", body_atlas));
-    body = font_load(L"config/font/centurygothic.sp", *app->resources()->textures, &body_atlas);
     app->set_screen_maker([this](application& a, screen_kind, int, const std::wstring&) {
-      auto s = std::make_unique<button_screen>(a, dx.get(), body.get());
+      auto s = std::make_unique<button_screen>(a, dx.get(), a.gui()->centurygothic.get());
       page = s.get();
       return s;
     });
@@ -175,7 +170,6 @@ class gui_window_test : public ::testing::Test {
     window.keys = nullptr;
     window.hook = nullptr;
     app.reset();
-    body.reset();
     run_folder.unmount();
     mouse.reset();
     if (input) input->Release();
@@ -228,8 +222,6 @@ class gui_window_test : public ::testing::Test {
   startup_options options;
   testing::default_openers openers;
   testing::vfs_mount run_folder;
-  atlas body_atlas;
-  std::unique_ptr<font> body;
   std::unique_ptr<application> app;
   button_screen* page = nullptr;
 };
