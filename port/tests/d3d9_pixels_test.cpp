@@ -405,6 +405,60 @@ TEST_F(d3d9_pixels, vertex_and_index_buffers_draw_with_base_vertex) {
   ib->Release();
 }
 
+// Buffers freed and made again (GL may hand out the same names) with the
+// same layout, alternating with a second pair that stays: each draw shows
+// the buffers bound for it, never ones an earlier draw used.
+TEST_F(d3d9_pixels, draws_follow_buffers_made_again_with_the_same_layout) {
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetFVF(tl_fvf);
+  auto make = [&](float x0, D3DCOLOR c, WORD first, IDirect3DVertexBuffer9** vb, IDirect3DIndexBuffer9** ib) {
+    ASSERT_EQ(dev->CreateVertexBuffer(8 * sizeof(tl_vertex), D3DUSAGE_WRITEONLY, tl_fvf, D3DPOOL_MANAGED, vb, nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib, nullptr), D3D_OK);
+    void* p = nullptr;
+    (*vb)->Lock(0, 0, &p, 0);
+    auto* v = static_cast<tl_vertex*>(p);
+    for (int i = 0; i < 8; ++i) v[i] = {0, 0, 0.5f, 1, 0};
+    v[first + 0] = {x0, 0, 0.5f, 1, c};
+    v[first + 1] = {x0 + 8, 0, 0.5f, 1, c};
+    v[first + 2] = {x0 + 8, 8, 0.5f, 1, c};
+    v[first + 3] = {x0, 8, 0.5f, 1, c};
+    (*vb)->Unlock();
+    (*ib)->Lock(0, 0, &p, 0);
+    const WORD idx[6] = {first, WORD(first + 1), WORD(first + 2), first, WORD(first + 2), WORD(first + 3)};
+    std::memcpy(p, idx, sizeof idx);
+    (*ib)->Unlock();
+  };
+  IDirect3DVertexBuffer9* keep_vb = nullptr;
+  IDirect3DIndexBuffer9* keep_ib = nullptr;
+  make(0, 0xFFFFFFFF, 0, &keep_vb, &keep_ib);
+  const D3DCOLOR colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  for (int round = 0; round < 3; ++round) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+    // The quad moves within the buffer each round: a stale buffer would
+    // draw nothing or the wrong colour there.
+    make(16, colours[round], WORD(round & 1 ? 4 : 0), &vb, &ib);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev->SetStreamSource(0, keep_vb, 0, sizeof(tl_vertex));
+    dev->SetIndices(keep_ib);
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 2), D3D_OK);
+    dev->SetStreamSource(0, vb, 0, sizeof(tl_vertex));
+    dev->SetIndices(ib);
+    ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 2), D3D_OK);
+    const auto px = read_back_buffer();
+    EXPECT_EQ(rgb_at(px, 4, 4), 0xFFFFFFu) << "round " << round;
+    EXPECT_EQ(rgb_at(px, 20, 4), colours[round] & 0xFFFFFFu) << "round " << round;
+    dev->SetStreamSource(0, nullptr, 0, 0);
+    dev->SetIndices(nullptr);
+    vb->Release();
+    ib->Release();
+  }
+  keep_vb->Release();
+  keep_ib->Release();
+}
+
 }  // namespace
 
 namespace {

@@ -698,7 +698,7 @@ HRESULT device_impl::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 }
 
 HRESULT device_impl::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
-  auto* d = declaration ? dynamic_cast<vertex_declaration_impl*>(declaration) : nullptr;
+  auto* d = exact_from<vertex_declaration_impl>(declaration);
   if (declaration && !d) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->record_declaration(d, d ? d->fvf() : 0);
@@ -742,7 +742,7 @@ HRESULT device_impl::GetFVF(DWORD* fvf) {
 }
 
 HRESULT device_impl::SetVertexShader(IDirect3DVertexShader9* shader) {
-  auto* s = shader ? dynamic_cast<vertex_shader_impl*>(shader) : nullptr;
+  auto* s = exact_from<vertex_shader_impl>(shader);
   if (shader && !s) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->record_vertex_shader(s);
@@ -762,7 +762,7 @@ HRESULT device_impl::GetVertexShader(IDirect3DVertexShader9** shader) {
 }
 
 HRESULT device_impl::SetPixelShader(IDirect3DPixelShader9* shader) {
-  auto* s = shader ? dynamic_cast<pixel_shader_impl*>(shader) : nullptr;
+  auto* s = exact_from<pixel_shader_impl>(shader);
   if (shader && !s) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->record_pixel_shader(s);
@@ -854,7 +854,7 @@ HRESULT device_impl::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count)
 
 HRESULT device_impl::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   if (stream >= D3D_MAX_STREAMS) return D3DERR_INVALIDCALL;
-  auto* b = buffer ? dynamic_cast<vertex_buffer_impl*>(buffer) : nullptr;
+  auto* b = exact_from<vertex_buffer_impl>(buffer);
   if (buffer && !b) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->record_stream(stream, b, offset, stride);
@@ -897,7 +897,7 @@ HRESULT device_impl::GetStreamSourceFreq(UINT stream, UINT* divider) {
 }
 
 HRESULT device_impl::SetIndices(IDirect3DIndexBuffer9* buffer) {
-  auto* b = buffer ? dynamic_cast<index_buffer_impl*>(buffer) : nullptr;
+  auto* b = exact_from<index_buffer_impl>(buffer);
   if (buffer && !b) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->record_indices(b);

@@ -9,10 +9,21 @@
 // free what only it still refers to. Implicit objects (the back buffer and
 // the automatic depth buffer) belong to the device and never hold it.
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "port/d3d9.h"
 
 namespace port::d3d9 {
+
+// The object behind an interface pointer when it is one of ours of exactly
+// the final class T, else null: one type comparison where dynamic_cast would
+// walk the hierarchy, which the per-draw setters pay on every call.
+template <typename T, typename I>
+T* exact_from(I* p) {
+  static_assert(std::is_final_v<T>);
+  return p && typeid(*p) == typeid(T) ? static_cast<T*>(p) : nullptr;
+}
 
 class device_impl;
 

@@ -123,8 +123,8 @@ HRESULT create_glsl_pixel_shader(IDirect3DDevice9* device, const std::string& so
   return D3D_OK;
 }
 
-shader_object* shader_uniforms(IDirect3DVertexShader9* s) { return dynamic_cast<vertex_shader_impl*>(s); }
-shader_object* shader_uniforms(IDirect3DPixelShader9* s) { return dynamic_cast<pixel_shader_impl*>(s); }
+shader_object* shader_uniforms(IDirect3DVertexShader9* s) { return exact_from<vertex_shader_impl>(s); }
+shader_object* shader_uniforms(IDirect3DPixelShader9* s) { return exact_from<pixel_shader_impl>(s); }
 int shader_uniform_slot(shader_object* s, const char* name) { return s && name ? s->slot(name) : -1; }
 void set_shader_uniform_f(shader_object* s, int slot, const float* data, unsigned count) {
   if (s) s->set_f(slot, data, count);

@@ -215,6 +215,9 @@ HRESULT cube_texture_impl::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED
 }
 HRESULT cube_texture_impl::UnlockRect(D3DCUBEMAP_FACES face, UINT level) { return unlock(face, level); }
 
-texture_base* texture_from(IDirect3DBaseTexture9* t) { return t ? dynamic_cast<texture_base*>(t) : nullptr; }
+texture_base* texture_from(IDirect3DBaseTexture9* t) {
+  if (texture_impl* t2 = exact_from<texture_impl>(t)) return t2;
+  return exact_from<cube_texture_impl>(t);
+}
 
 }  // namespace port::d3d9

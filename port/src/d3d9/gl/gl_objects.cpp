@@ -14,7 +14,13 @@ namespace port::d3d9::gl {
 
 namespace {
 bool usable = true;
+std::uint64_t upload_unit_selections = 0;
+unsigned next_buffer_serial = 1;
+std::vector<unsigned> deleted_serials;
 }  // namespace
+
+std::uint64_t upload_unit_uses() { return upload_unit_selections; }
+const std::vector<unsigned>& deleted_buffer_serials() { return deleted_serials; }
 
 // Destroying the window makes its context current nowhere: from then on a
 // release must not reach GL, even before the device notices the loss.
@@ -25,6 +31,11 @@ namespace {
 // Uploads go through a unit and binding points the draw code never uses,
 // so they do not disturb what the renderer has bound.
 constexpr GLenum upload_unit = GL_TEXTURE0 + 31;
+
+void select_upload_unit() {
+  glActiveTexture(upload_unit);
+  ++upload_unit_selections;
+}
 
 GLenum face_target(const texture& t, UINT face) {
   return t.cube() ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
@@ -58,13 +69,14 @@ struct read_framebuffer {
 }  // namespace
 
 buffer::buffer(bool index_buffer, std::size_t size, bool dynamic)
-    : size_(size), index_(index_buffer), dynamic_(dynamic) {
+    : serial_(next_buffer_serial++), size_(size), index_(index_buffer), dynamic_(dynamic) {
   if (!context_usable()) return;
   glGenBuffers(1, &name_);
   orphan();
 }
 
 buffer::~buffer() {
+  deleted_serials.push_back(serial_);
   if (context_usable()) glDeleteBuffers(1, &name_);
 }
 
@@ -90,7 +102,7 @@ texture::texture(D3DFORMAT format, UINT width, UINT height, UINT levels, bool cu
   if (!context_usable()) return;
   glGenTextures(1, &name_);
   const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-  glActiveTexture(upload_unit);
+  select_upload_unit();
   glBindTexture(target, name_);
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
@@ -123,7 +135,7 @@ void texture::upload(UINT face, UINT level, UINT x, UINT y, UINT w, UINT h, cons
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-  glActiveTexture(upload_unit);
+  select_upload_unit();
   glBindTexture(target, name_);
   const GLenum t = face_target(*this, face);
   if (fd->compressed) {
@@ -153,7 +165,7 @@ void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
   const gl_format* f = find_gl_format(format_);
   const format_desc* fd = find_format(format_);
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-  glActiveTexture(upload_unit);
+  select_upload_unit();
   glBindTexture(target, name_);
   const GLenum t = face_target(*this, face);
   const UINT w = level_dim(width_, level), h = level_dim(height_, level);
@@ -175,7 +187,7 @@ void texture::read(UINT face, UINT level, void* data, UINT pitch) const {
 void texture::generate_mipmaps() {
   if (!context_usable()) return;
   const GLenum target = cube_ ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-  glActiveTexture(upload_unit);
+  select_upload_unit();
   glBindTexture(target, name_);
   glGenerateMipmap(target);
   glBindTexture(target, 0);

@@ -3,6 +3,7 @@
 // that owns the device's context (the main thread).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "port/d3d9.h"
 
@@ -12,6 +13,14 @@ namespace port::d3d9::gl {
 // current, so GL objects are left to go with the context.
 bool context_usable();
 void set_context_usable(bool usable);
+
+// Counts the times the upload code selected its own texture unit, so the
+// renderer knows when the unit it selected last is no longer active.
+std::uint64_t upload_unit_uses();
+
+// Serial numbers of buffers deleted so far, oldest first, for caches that
+// refer to buffers by serial (never reused, unlike GL names).
+const std::vector<unsigned>& deleted_buffer_serials();
 
 class buffer {
  public:
@@ -28,10 +37,13 @@ class buffer {
   // still reading the old contents are not waited for.
   void orphan();
   unsigned name() const { return name_; }
+  // Unique for the process, also after the GL name is reused.
+  unsigned serial() const { return serial_; }
   std::size_t size() const { return size_; }
 
  private:
   unsigned name_ = 0;
+  unsigned serial_;
   std::size_t size_;
   bool index_;
   bool dynamic_;

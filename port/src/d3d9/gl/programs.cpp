@@ -277,8 +277,7 @@ program* program_cache::get(const device_state& s) {
   if (last_ && last_vs_ == uvs && last_ps_ == ups && last_shader_change_ == s.changes[group_shaders] &&
       (uvs && ups ? true
                   : last_ff_change_ == s.changes[group_ff_stages] &&
-                        last_input_change_ == s.changes[group_vertex_input] &&
-                        last_texture_change_ == s.changes[group_textures]))
+                        last_declaration_ == (s.declaration ? s.declaration->serial() : 0)))
     return last_;
   unsigned vs = 0, ps = 0;
   if (uvs) {
@@ -294,8 +293,7 @@ program* program_cache::get(const device_state& s) {
   last_ps_ = ups;
   last_shader_change_ = s.changes[group_shaders];
   last_ff_change_ = s.changes[group_ff_stages];
-  last_input_change_ = s.changes[group_vertex_input];
-  last_texture_change_ = s.changes[group_textures];
+  last_declaration_ = s.declaration ? s.declaration->serial() : 0;
   return p;
 }
 

@@ -132,8 +132,11 @@ class program_cache {
   // The last lookup, which most draws repeat.
   const void* last_vs_ = nullptr;
   const void* last_ps_ = nullptr;
-  std::uint64_t last_ff_change_ = ~0ull, last_input_change_ = ~0ull, last_shader_change_ = ~0ull,
-                last_texture_change_ = ~0ull;
+  std::uint64_t last_ff_change_ = ~0ull, last_shader_change_ = ~0ull;
+  // The generated shaders read the declaration's layout, not its buffers;
+  // texture kinds reach them through the stage group (SetTexture touches it
+  // when a stage gains, loses or changes the kind of its texture).
+  unsigned last_declaration_ = 0;
   program* last_ = nullptr;
 };
 

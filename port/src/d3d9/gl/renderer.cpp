@@ -175,6 +175,8 @@ std::unique_ptr<renderer> renderer::create(SDL_Window* window, std::string* erro
   r->context_ = context;
   glGenVertexArrays(1, &r->vao_);
   glBindVertexArray(r->vao_);
+  r->bound_vertex_array_ = r->vao_;
+  r->deleted_buffers_seen_ = deleted_buffer_serials().size();
   glGenFramebuffers(1, &r->draw_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r->draw_fbo_);
   glGenBuffers(1, &r->up_vertex_buffer_);
@@ -198,6 +200,7 @@ renderer::~renderer() {
   }
   SDL_GL_MakeCurrent(window_, context_);
   programs_.reset();
+  clear_vertex_arrays();
   glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
   glDeleteBuffers(1, &up_vertex_buffer_);
   glDeleteBuffers(1, &up_index_buffer_);
@@ -416,7 +419,11 @@ void renderer::apply_textures(const device_state& s) {
     const unsigned name = g ? g->name() : 0;
     const unsigned target = g ? (g->cube() ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D) : 0;
     if (bound_textures_[i] == name && bound_texture_targets_[i] == target) continue;
-    glActiveTexture(GL_TEXTURE0 + i);
+    if (active_unit_ != i || upload_uses_seen_ != upload_unit_uses()) {
+      glActiveTexture(GL_TEXTURE0 + i);
+      active_unit_ = i;
+      upload_uses_seen_ = upload_unit_uses();
+    }
     if (bound_texture_targets_[i] && bound_texture_targets_[i] != target) glBindTexture(bound_texture_targets_[i], 0);
     if (target) glBindTexture(target, name);
     bound_textures_[i] = name;
@@ -460,20 +467,46 @@ void renderer::apply_samplers(const device_state& s) {
   }
 }
 
-bool renderer::apply_vertex_input(const device_state& s, const draw_call& call) {
+void renderer::bind_vertex_array(unsigned name, unsigned* element_serial) {
+  if (bound_vertex_array_ != name) {
+    glBindVertexArray(name);
+    bound_vertex_array_ = name;
+  }
+  element_serial_ = element_serial;
+}
+
+void renderer::clear_vertex_arrays() {
+  bind_vertex_array(vao_, &default_element_serial_);
+  for (auto& [key, va] : vertex_arrays_) glDeleteVertexArrays(1, &va.name);
+  vertex_arrays_.clear();
+}
+
+// A vertex array keeps a deleted buffer alive in GL; it goes with it.
+void renderer::drop_vertex_arrays_of_deleted_buffers() {
+  const std::vector<unsigned>& deleted = deleted_buffer_serials();
+  if (deleted_buffers_seen_ == deleted.size()) return;
+  const std::size_t from = deleted_buffers_seen_;
+  deleted_buffers_seen_ = deleted.size();
+  if (vertex_arrays_.empty()) return;
+  auto dead = [&](unsigned serial) {
+    return std::find(deleted.begin() + static_cast<std::ptrdiff_t>(from), deleted.end(), serial) != deleted.end();
+  };
+  for (auto it = vertex_arrays_.begin(); it != vertex_arrays_.end();) {
+    bool uses_dead = dead(it->second.element_serial);
+    for (unsigned i = 1; i < it->first.count && !uses_dead; i += 3) uses_dead = dead(it->first.words[i]);
+    if (!uses_dead) {
+      ++it;
+      continue;
+    }
+    if (bound_vertex_array_ == it->second.name) bind_vertex_array(vao_, &default_element_serial_);
+    glDeleteVertexArrays(1, &it->second.name);
+    it = vertex_arrays_.erase(it);
+  }
+}
+
+void renderer::specify_attributes(const device_state& s, const draw_call& call, std::uint32_t& enabled_now) {
   const vertex_declaration_impl* decl = s.declaration;
   const bool up = call.up_vertices != nullptr;
-  if (up) {
-    const std::size_t bytes = static_cast<std::size_t>(call.up_vertex_count) * call.up_stride;
-    glBindBuffer(GL_ARRAY_BUFFER, up_vertex_buffer_);
-    // Fresh storage each time, so earlier draws keep theirs.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.up_vertices, GL_STREAM_DRAW);
-    seen_[group_vertex_input] = dirty();
-  } else if (seen_[group_vertex_input] == s.changes[group_vertex_input]) {
-    return true;
-  } else {
-    seen_[group_vertex_input] = s.changes[group_vertex_input];
-  }
   std::uint32_t enabled = 0;
   GLuint bound_buffer = 0;
   for (const auto& e : decl->elements()) {
@@ -503,14 +536,65 @@ bool renderer::apply_vertex_input(const device_state& s, const draw_call& call) 
     enabled |= 1u << loc;
   }
   for (GLuint loc = 0; loc < static_cast<GLuint>(attrib_count); ++loc) {
-    const bool want = (enabled >> loc) & 1u, have = (enabled_attribs_ >> loc) & 1u;
+    const bool want = (enabled >> loc) & 1u, have = (enabled_now >> loc) & 1u;
     if (want && !have) glEnableVertexAttribArray(loc);
     if (!want && have) {
       glDisableVertexAttribArray(loc);
       default_attrib(loc);
     }
   }
-  enabled_attribs_ = enabled;
+  enabled_now = enabled;
+}
+
+bool renderer::apply_vertex_input(const device_state& s, const draw_call& call) {
+  const vertex_declaration_impl* decl = s.declaration;
+  if (call.up_vertices) {
+    const std::size_t bytes = static_cast<std::size_t>(call.up_vertex_count) * call.up_stride;
+    bind_vertex_array(vao_, &default_element_serial_);
+    glBindBuffer(GL_ARRAY_BUFFER, up_vertex_buffer_);
+    // Fresh storage each time, so earlier draws keep theirs.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.up_vertices, GL_STREAM_DRAW);
+    seen_[group_vertex_input] = dirty();
+    specify_attributes(s, call, enabled_attribs_);
+    return true;
+  }
+  if (seen_[group_vertex_input] == s.changes[group_vertex_input]) return true;
+  seen_[group_vertex_input] = s.changes[group_vertex_input];
+  drop_vertex_arrays_of_deleted_buffers();
+  vertex_array_key key;
+  key.words[key.count++] = decl->serial();
+  std::uint32_t streams = 0;
+  for (const auto& e : decl->elements()) streams |= 1u << (e.Stream & 31);
+  bool cacheable = std::popcount(streams) <= static_cast<int>(cached_streams);
+  for (unsigned i = 0; cacheable && i < 32; ++i) {
+    if (!((streams >> i) & 1u)) continue;
+    if (i >= s.streams.size()) {
+      cacheable = false;
+      break;
+    }
+    const stream_source& st = s.streams[i];
+    key.words[key.count++] = st.buffer ? st.buffer->storage().gl_buffer().serial() : 0;
+    key.words[key.count++] = st.offset;
+    key.words[key.count++] = st.stride;
+  }
+  if (!cacheable) {
+    bind_vertex_array(vao_, &default_element_serial_);
+    specify_attributes(s, call, enabled_attribs_);
+    return true;
+  }
+  auto it = vertex_arrays_.find(key);
+  if (it == vertex_arrays_.end()) {
+    // Layouts that come and go (fresh buffers each level) must not pile up.
+    if (vertex_arrays_.size() >= 1024) clear_vertex_arrays();
+    vertex_array va;
+    glGenVertexArrays(1, &va.name);
+    it = vertex_arrays_.emplace(key, va).first;
+    bind_vertex_array(va.name, &it->second.element_serial);
+    std::uint32_t none = 0;
+    specify_attributes(s, call, none);
+    return true;
+  }
+  bind_vertex_array(it->second.name, &it->second.element_serial);
   return true;
 }
 
@@ -546,14 +630,14 @@ void renderer::draw(device_state& s, const draw_call& call) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, up_index_buffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_size * static_cast<std::size_t>(count)),
                  call.up_indices, GL_STREAM_DRAW);
-    bound_element_buffer_ = up_index_buffer_;
+    *element_serial_ = 0;
     glDrawElements(mode, count, index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
   } else {
     const index_buffer_impl* ib = s.indices;
-    const unsigned name = ib->storage().gl_buffer().name();
-    if (bound_element_buffer_ != name) {
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-      bound_element_buffer_ = name;
+    const gl::buffer& b = ib->storage().gl_buffer();
+    if (*element_serial_ != b.serial()) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.name());
+      *element_serial_ = b.serial();
     }
     const std::size_t index_size = ib->format() == D3DFMT_INDEX32 ? 4 : 2;
     glDrawElementsBaseVertex(mode, count, index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

@@ -76,6 +76,12 @@ class renderer {
   void apply_samplers(const device_state& s);
   bool apply_vertex_input(const device_state& s, const draw_call& call);
   bool apply_program(device_state& s);
+  void bind_vertex_array(unsigned name, unsigned* element_serial);
+  // Points the attributes of the bound vertex array at the streams (or the
+  // user-memory buffer) and enables exactly the ones the declaration has.
+  void specify_attributes(const device_state& s, const draw_call& call, std::uint32_t& enabled);
+  void drop_vertex_arrays_of_deleted_buffers();
+  void clear_vertex_arrays();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -98,8 +104,40 @@ class renderer {
   std::array<unsigned, D3D_MAX_SAMPLERS> bound_texture_targets_{};
   std::array<std::array<DWORD, D3DSAMP_STATE_COUNT>, D3D_MAX_SAMPLERS> applied_samplers_{};
   std::array<bool, D3D_MAX_SAMPLERS> sampler_valid_{};
+  // Attributes enabled in the default vertex array (user-memory draws and
+  // layouts too wide to cache).
   std::uint32_t enabled_attribs_ = 0;
-  unsigned bound_element_buffer_ = 0;
+  // One vertex array per declaration and stream binding, so that a change
+  // of stream source binds one object instead of re-specifying the layout.
+  static constexpr std::size_t cached_streams = 4;
+  struct vertex_array_key {
+    // Declaration serial, then buffer serial, offset and stride per stream
+    // the declaration reads, in stream order.
+    std::array<unsigned, 1 + 3 * cached_streams> words{};
+    unsigned count = 0;
+    bool operator==(const vertex_array_key& o) const {
+      return count == o.count && std::equal(words.begin(), words.begin() + count, o.words.begin());
+    }
+  };
+  struct vertex_array_hash {
+    std::size_t operator()(const vertex_array_key& k) const {
+      std::size_t h = 1469598103934665603ull;
+      for (unsigned i = 0; i < k.count; ++i) h = (h ^ k.words[i]) * 1099511628211ull;
+      return h;
+    }
+  };
+  struct vertex_array {
+    unsigned name = 0;
+    unsigned element_serial = 0;  // the index buffer bound in it
+  };
+  std::unordered_map<vertex_array_key, vertex_array, vertex_array_hash> vertex_arrays_;
+  std::size_t deleted_buffers_seen_ = 0;
+  unsigned bound_vertex_array_ = 0;
+  unsigned default_element_serial_ = 0;
+  // The element binding of the bound vertex array (by buffer serial).
+  unsigned* element_serial_ = &default_element_serial_;
+  unsigned active_unit_ = ~0u;
+  std::uint64_t upload_uses_seen_ = 0;
   bool scissor_forced_ = false;
   // The values GL holds for the render-state groups, compared state by state.
   struct blend_state {

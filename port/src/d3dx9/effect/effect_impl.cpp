@@ -115,6 +115,12 @@ HRESULT effect_impl::create(IDirect3DDevice9* device, effect_desc desc, effect_p
       port::d3d9::set_shader_uniform_i(rt.store, port::d3d9::shader_uniform_slot(rt.store, n.c_str()), &stage, 1);
       rt.bound_slots.push_back(port::d3d9::shader_uniform_slot(rt.store, ("krel_bound_" + n).c_str()));
       rt.bound.push_back(-1);
+      const auto& sd = d.parameters[std::size_t(sp)];
+      rt.sampler_textures.push_back(sd.sampler_texture.empty() ? -1 : d.find_parameter(sd.sampler_texture));
+      bool follows = false;
+      for (const auto& st : sd.sampler_states) follows = follows || st.value.kind != state_value::constant;
+      rt.sampler_follows_params.push_back(follows);
+      rt.sampler_applied.push_back(0);
     }
     e->shaders_.push_back(std::move(rt));
   }

@@ -103,6 +103,9 @@ class effect_impl final : public com_object<ID3DXEffect> {
     std::vector<int> slots;                      // its slot per entry of uses
     std::vector<int> bound_slots;                // krel_bound_<sampler>, per entry of samplers
     std::vector<int> bound;                      // the value last given there (-1: none yet)
+    std::vector<int> sampler_textures;           // the texture parameter per sampler, -1 for none
+    std::vector<char> sampler_follows_params;    // a sampler state reads a parameter
+    std::vector<std::uint64_t> sampler_applied;  // texture slot version last applied, per sampler
   };
   struct saved_state {
     std::map<DWORD, DWORD> render;
@@ -135,7 +138,8 @@ class effect_impl final : public com_object<ID3DXEffect> {
   int pick_shader(const state_value& v) const;
   HRESULT apply_pass(bool params_only);
   void apply_sampler(int param, DWORD stage);
-  void push_uniforms(int shader);
+  // commit: from CommitChanges, where only what changed is applied.
+  void push_uniforms(int shader, bool commit);
   void save_states();
   void restore_states();
 

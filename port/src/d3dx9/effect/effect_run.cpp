@@ -135,7 +135,7 @@ void effect_impl::apply_sampler(int param, DWORD stage) {
     device_->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(s.state), evaluate(s, s.value));
 }
 
-void effect_impl::push_uniforms(int si) {
+void effect_impl::push_uniforms(int si, bool commit) {
   shader_rt& s = shaders_[std::size_t(si)];
   for (std::size_t k = 0; k < s.uses.size(); ++k) {
     int p = s.uses[k];
@@ -163,10 +163,21 @@ void effect_impl::push_uniforms(int si) {
   }
   for (std::size_t k = 0; k < s.samplers.size(); ++k) {
     const int sp = s.samplers[k];
-    apply_sampler(sp, DWORD(params_[std::size_t(sp)].sampler_stage));
+    const int tp = s.sampler_textures[k];
+    const value_slot* ts = tp >= 0 ? params_[std::size_t(tp)].slot.get() : nullptr;
+    const std::uint64_t version = ts ? ts->version : 0;
+    // A pass start applies the whole sampler; a commit only a changed
+    // texture and the states that follow parameters.
+    if (!commit || s.sampler_applied[k] != version || s.sampler_follows_params[k]) {
+      const DWORD stage = DWORD(params_[std::size_t(sp)].sampler_stage);
+      if (!commit || s.sampler_applied[k] != version) device_->SetTexture(stage, ts ? ts->texture : nullptr);
+      for (const auto& st : desc_.parameters[std::size_t(sp)].sampler_states)
+        if (!commit || st.value.kind != state_value::constant)
+          device_->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(st.state), evaluate(st, st.value));
+      s.sampler_applied[k] = version;
+    }
     // krel_bound_<sampler> tells the shader whether a texture is there.
-    const auto& d = desc_.parameters[std::size_t(sp)];
-    int bound = !d.sampler_texture.empty() && params_[std::size_t(desc_.find_parameter(d.sampler_texture))].slot->texture;
+    const int bound = ts && ts->texture ? 1 : 0;
     if (s.bound[k] == bound) continue;
     s.bound[k] = bound;
     port::d3d9::set_shader_uniform_i(s.store, s.bound_slots[k], &bound, 1);
@@ -175,6 +186,7 @@ void effect_impl::push_uniforms(int si) {
 
 HRESULT effect_impl::apply_pass(bool params_only) {
   const pass_desc& pass = desc_.techniques[std::size_t(technique_)].passes[std::size_t(pass_)];
+  const int vs_before = vs_current_, ps_before = ps_current_;
   for (const auto& a : pass.states) {
     bool depends = a.value.kind == state_value::parameter || a.value.kind == state_value::choice;
     if (params_only && !depends && a.target != state_target::texture && a.target != state_target::sampler_bind) continue;
@@ -219,8 +231,9 @@ HRESULT effect_impl::apply_pass(bool params_only) {
       }
     }
   }
-  if (vs_current_ >= 0) push_uniforms(vs_current_);
-  if (ps_current_ >= 0) push_uniforms(ps_current_);
+  // A shader switched in by a commit gets its samplers whole.
+  if (vs_current_ >= 0) push_uniforms(vs_current_, params_only && vs_current_ == vs_before);
+  if (ps_current_ >= 0) push_uniforms(ps_current_, params_only && ps_current_ == ps_before);
   return S_OK;
 }
 
