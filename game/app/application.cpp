@@ -80,7 +80,7 @@ void update_frame_stats(time_stamp now, frame_stats& stats) {
 
 application::application(main_window* window, dx9_device* device, sound_device* sound, dinput_mouse* mouse,
                          startup_options* options)
-    : options_(options), window_(window), sound_(sound), mouse_(mouse), device_(device), origin_(hires_now()) {
+    : options_(options), settings_(options->state.get(), options->config_path), window_(window), sound_(sound), mouse_(mouse), device_(device), origin_(hires_now()) {
   if (window_ && window_->hwnd) GetWindowRect(window_->hwnd, &window_rect_);
   KREL_LOG(log_debug(), "WND rect: " << window_rect_.left << " " << window_rect_.top << " " << window_rect_.right
                                      << " " << window_rect_.bottom);
@@ -125,8 +125,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
     texture_region::from_texture(*resources_->textures, gui_->gui.caret_image, L"cgui/caret");
     gui_->gui.caret_width_factor = 1.0f / 6.0f;
   }
-  // Made here as their parts arrive: the session
-  // settings, the particle manager and the start pictures ("start_pics.sp").
+  // Made here as their parts arrive: the particle manager and the start pictures ("start_pics.sp").
   now_ = hires_elapsed(origin_);
   preload_index_ = 0;
 }

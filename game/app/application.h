@@ -74,7 +74,7 @@ class application : public window_client, public mouse_listener, public key_list
   void set_cursor_wanted(bool wanted) { cursor().wanted = wanted; }
 
   screen* current_screen() const { return screen_.get(); }
-  switch_settings& settings() { return settings_; }
+  session_settings& settings() { return settings_; }
   resource_set* resources() const { return resources_.get(); }
   mmgr* materials() const { return materials_.get(); }
   free_camera& debug_camera() { return debug_camera_; }
@@ -119,6 +119,7 @@ class application : public window_client, public mouse_listener, public key_list
   bool fullscreen() const;
 
   startup_options* options_;
+  session_settings settings_;
   main_window* window_;
   RECT window_rect_{};
   sound_device* sound_;
@@ -149,7 +150,6 @@ class application : public window_client, public mouse_listener, public key_list
   std::wstring message_;
   float message_ttl_ = 0;
   std::unique_ptr<screen> screen_;
-  switch_settings settings_;
   screen_maker maker_;
   HKL keyboard_layout_ = nullptr;
   std::array<BYTE, 256> key_state_{};

@@ -17,7 +17,7 @@ bool ensure_active_profile(saved_state& state) {
   return true;
 }
 
-int prepare_menu_switch(saved_state& state, switch_settings& settings) {
+int prepare_menu_switch(saved_state& state, session_settings& settings) {
   if (settings.game_finished) {
     settings.game_finished = false;
     ensure_active_profile(state);
@@ -30,7 +30,7 @@ int prepare_menu_switch(saved_state& state, switch_settings& settings) {
   return settings.show_scores ? menu_page_scores : menu_page_default;
 }
 
-std::wstring prepare_game_switch(saved_state& state, switch_settings& settings, const std::wstring& level_name_switch) {
+std::wstring prepare_game_switch(saved_state& state, session_settings& settings, const std::wstring& level_name_switch) {
   settings.show_scores = false;
   settings.high_score_row = -1;
   ensure_active_profile(state);

@@ -3,18 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "game/session/session_settings.h"
 #include "game/state/saved_state.h"
 
 namespace krel {
-
-// The session flags the switch reads and writes.
-struct switch_settings {
-  bool game_finished = false;  // the game screen finished the game
-  bool show_scores = false;    // the menu opens on the high-score page
-  std::int32_t level_to_start = 0;
-  std::int32_t high_score_row = -1;
-  bool fullscreen_toggle = false;  // Alt+Enter or the options page; runs in the next frame
-};
 
 // Menu pages the switch may open first.
 constexpr int menu_page_default = 0;
@@ -29,10 +21,10 @@ bool ensure_active_profile(saved_state& state);
 // Switch to the menu: the page to open, and after a finished game the active
 // profile back to level 1. The difficulty was already raised by the game
 // screen when it finished the game; it is not raised here again.
-int prepare_menu_switch(saved_state& state, switch_settings& settings);
+int prepare_menu_switch(saved_state& state, session_settings& settings);
 
 // Switch to the game: the level name the game screen loads (empty for the
 // profile's current level) and the profile's levels for a new run.
-std::wstring prepare_game_switch(saved_state& state, switch_settings& settings, const std::wstring& level_name_switch);
+std::wstring prepare_game_switch(saved_state& state, session_settings& settings, const std::wstring& level_name_switch);
 
 }  // namespace krel

@@ -21,7 +21,7 @@ TEST(screen_switch, to_the_menu) {
   {
     // Finished at Insane: the finished page, level 1, the difficulty kept.
     saved_state s = with_profile(p);
-    switch_settings settings;
+    session_settings settings{nullptr, L""};
     settings.game_finished = true;
     settings.show_scores = true;
     EXPECT_EQ(prepare_menu_switch(s, settings), menu_page_finished);
@@ -37,14 +37,14 @@ TEST(screen_switch, to_the_menu) {
     profile normal = p;
     normal.difficulty = 1;
     saved_state s = with_profile(normal);
-    switch_settings settings;
+    session_settings settings{nullptr, L""};
     settings.game_finished = true;
     prepare_menu_switch(s, settings);
     EXPECT_EQ(s.profiles[0].difficulty, 1);
   }
   {
     saved_state s = with_profile(p);
-    switch_settings settings;
+    session_settings settings{nullptr, L""};
     settings.show_scores = true;
     EXPECT_EQ(prepare_menu_switch(s, settings), menu_page_scores);
     settings.show_scores = false;
@@ -75,7 +75,7 @@ TEST(screen_switch, to_the_game) {
   };
   for (const auto& r : rows) {
     saved_state s = with_profile(r.p);
-    switch_settings settings;
+    session_settings settings{nullptr, L""};
     settings.level_to_start = r.level_to_start;
     settings.show_scores = true;
     settings.high_score_row = 3;
@@ -93,7 +93,7 @@ TEST(screen_switch, a_run_without_a_profile_gets_one) {
   // "-level_name" on a fresh install: no profile at all.
   saved_state s;
   ASSERT_TRUE(s.profiles.empty());
-  switch_settings settings;
+  session_settings settings{nullptr, L""};
   EXPECT_EQ(prepare_game_switch(s, settings, L"test_level"), L"test_level");
   ASSERT_EQ(s.profiles.size(), 1u);
   EXPECT_EQ(s.active_profile_index, 0);
