@@ -1,7 +1,8 @@
 // CPU time of one arena step on a busy level: rows of bricks, many balls in
-// flight and the bat, for several ball and brick counts so that the growth
-// in balls x shapes shows. Each run builds a fresh level (untimed) and times
-// 60 steps of 1/60 s; the "step" counter is the time of one step.
+// flight, the bat and, in the last case, a stream of weapon shots, for
+// several ball and brick counts so that the growth in balls x shapes shows.
+// Each run builds a fresh level (untimed) and times 60 steps of 1/60 s; the
+// "step" counter is the time of one step.
 #include <benchmark/benchmark.h>
 #include <physfs.h>
 
@@ -76,12 +77,21 @@ void bm_arena_update(benchmark::State& state) {
   mount_config();
   const int bricks = static_cast<int>(state.range(0));
   const int balls = static_cast<int>(state.range(1));
+  const int shots_per_step = static_cast<int>(state.range(2));
   const krel::camera_matrices camera{};
   for (auto _ : state) {
     state.PauseTiming();
     auto a = busy_level(bricks, balls);
     state.ResumeTiming();
-    for (int i = 1; i <= k_steps; ++i) a->update(camera, seconds(i / 60.0));
+    for (int i = 1; i <= k_steps; ++i) {
+      for (int k = 0; k < shots_per_step; ++k) {
+        auto shot = std::make_shared<projectile>(a->projectile_types[0],
+                                                 vec2{-14.0f + 28.0f * float((i * 7 + k * 3) % 29) / 28.0f, 2.0f}, nullptr);
+        shot->start(a->now);
+        a->add_projectile(shot);
+      }
+      a->update(camera, seconds(i / 60.0));
+    }
     state.PauseTiming();
     a.reset();
     state.ResumeTiming();
@@ -91,13 +101,14 @@ void bm_arena_update(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(bm_arena_update)
-    ->ArgNames({"bricks", "balls"})
-    ->Args({300, 16})
-    ->Args({300, 1})
-    ->Args({300, 4})
-    ->Args({300, 64})
-    ->Args({75, 16})
-    ->Args({150, 16})
+    ->ArgNames({"bricks", "balls", "shots"})
+    ->Args({300, 16, 0})
+    ->Args({300, 1, 0})
+    ->Args({300, 4, 0})
+    ->Args({300, 64, 0})
+    ->Args({75, 16, 0})
+    ->Args({150, 16, 0})
+    ->Args({300, 16, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
