@@ -26,6 +26,7 @@
 #include "game/app/application.h"
 #include "port/d3dx9.h"
 #include "port/dinput.h"
+#include "port/testing/skip_or_fail.h"
 #include <SDL2/SDL.h>
 
 namespace krel {
@@ -123,11 +124,11 @@ class gui_window_test : public ::testing::Test {
  protected:
   void SetUp() override {
     x = XOpenDisplay(nullptr);
-    if (!x) GTEST_SKIP() << "no display";
+    if (!x) SKIP_OR_FAIL("no display");
     int event_base, error_base, major, minor;
-    if (!XTestQueryExtension(x, &event_base, &error_base, &major, &minor)) GTEST_SKIP() << "no XTest";
+    if (!XTestQueryExtension(x, &event_base, &error_base, &major, &minor)) SKIP_OR_FAIL("no XTest");
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no Direct3D";
+    if (!direct3d) SKIP_OR_FAIL("no Direct3D");
     window.enabled = true;
     window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"gui test", 100, 80, 640, 480, false));
