@@ -13,6 +13,7 @@
 #include "engine/gfx/gui/gui_widgets.h"
 #include "engine/gfx/gui/layout.h"
 #include "engine/gfx/materials/mmgr.h"
+#include "engine/gfx/pictures/pic_stages.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/targets/gpu_sync.h"
 #include "game/app/argb_colour.h"
@@ -125,14 +126,21 @@ application::application(main_window* window, dx9_device* device, sound_device* 
     texture_region::from_texture(*resources_->textures, gui_->gui.caret_image, L"cgui/caret");
     gui_->gui.caret_width_factor = 1.0f / 6.0f;
   }
-  // Made here as their parts arrive: the particle manager and the start pictures ("start_pics.sp").
+  // The particle manager is made here once it arrives.
+  effect_handle pictures_effect;
+  if (igui) pictures_effect = resources_->effects->get(L"igui", 1);
+  pictures_ = std::make_unique<pic_stages>(device_, pictures_effect);
+  if (props::props_holder file = props::load_stream(config_folder + L"start_pics.sp"))
+    pictures_->parse(*file, *resources_->textures);
   now_ = hires_elapsed(origin_);
+  pictures_->start(now_);
   preload_index_ = 0;
 }
 
 application::~application() {
   switch_screen(screen_kind::none);
   sync_.reset();
+  pictures_.reset();
   gui_.reset();
   materials_.reset();
   debug_font_.reset();
@@ -153,7 +161,18 @@ void application::resize(int width, int height) { device_->resize(width, height)
 
 void application::frame() {
   now_ = hires_elapsed(origin_);
-  // The start pictures play here (and end the frame) while they last.
+  if (pictures_) {
+    pictures_->update(now_);
+    if (!pictures_->finished()) {
+      IDirect3DDevice9* d = device_->device();
+      d->BeginScene();
+      pictures_->draw();
+      d->EndScene();
+      d->Present(nullptr, nullptr, nullptr, nullptr);
+      return;
+    }
+    pictures_.reset();
+  }
   if (preload_index_ != -1) {
     preload_step();
     return;
@@ -421,7 +440,7 @@ LRESULT application::message(HWND, UINT message, WPARAM wparam, LPARAM lparam, b
 }
 
 void application::key(int virtual_key, LPARAM lparam, bool down) {
-  // Escape fades out the current start picture here once they exist.
+  if (pictures_ && down && virtual_key == VK_ESCAPE) pictures_->skip(hires_elapsed(origin_));
   if (screen_) {
     screen_->on_key(virtual_key, down);
     if (down) {

@@ -26,6 +26,7 @@ class dx9_device;
 class dx_font;
 class gpu_sync;
 class mmgr;
+class pic_stages;
 class resource_set;
 class sound_device;
 
@@ -93,6 +94,8 @@ class application : public window_client, public mouse_listener, public key_list
   ingame_gui* gui() const { return gui_.get(); }
   bool screenshot_requested() const { return screenshot_requested_; }
   bool preloading() const { return preload_index_ != -1; }
+  // The start pictures while they play; null once they have ended.
+  pic_stages* pictures() const { return pictures_.get(); }
   // Shown at the top left for seconds, fading out in the last half second.
   void show_message(const std::wstring& text, float seconds) {
     message_ = text;
@@ -154,6 +157,7 @@ class application : public window_client, public mouse_listener, public key_list
   HKL keyboard_layout_ = nullptr;
   std::array<BYTE, 256> key_state_{};
   std::vector<mouse_event> events_;
+  std::unique_ptr<pic_stages> pictures_;
 };
 
 }  // namespace krel
