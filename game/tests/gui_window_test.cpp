@@ -20,7 +20,9 @@
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/fonts/font.h"
+#include "engine/gfx/gui/gui_mesh_item.h"
 #include "engine/gfx/gui/gui_text.h"
+#include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/gui/gui_widgets.h"
 #include "engine/gfx/gui/layout.h"
 #include "game/app/application.h"
@@ -86,6 +88,12 @@ class button_screen : public screen {
     const std::wstring clicked = L"clicks: " + std::to_wstring(clicks);
     gui_text_shadow({-1, 1}, {0.6f, 0.9f, 1.0f, 1.0f}, gui, scale_rect_xywh(s, 545, 430, 200, 40), clicked.data(),
                     clicked.size(), *body_);
+    // A model inside the page, as the awards page shows its trophies.
+    if (model_) {
+      const gui_point at = scale_point(s, {800, 384});
+      gui_queue_mesh_item(at, gui, app_.gui()->camera_matrices_for_models, model_scale, model_material_,
+                          app_.gui()->white_image.texture, model_, 0.0f, false, 1.0f);
+    }
   }
   void render() override {
     ingame_gui& g = *app_.gui();
@@ -111,6 +119,9 @@ class button_screen : public screen {
   int clicks = 0;
   bool checked = false;
   bool want_pointer = true;
+  skin_mesh_handle model_;
+  const material* model_material_ = nullptr;
+  float model_scale = 6.0f;
 
  private:
   application& app_;
@@ -266,12 +277,28 @@ TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_
   left(false);
   ASSERT_TRUE(frames_until([&] { return page->checked; }));
 
+  page->model_ = app->resources()->skin_meshes->get(L"bat/simple_bat.x", 2);
+  page->model_material_ = app->materials()->get(L"skin.skin_tex0");
   // Back over the button for the picture: its hover look, and the GUI's own
   // cursor as full screen shows it in place of the system's.
   pointer_to(cx, cy);
   frames_until([&] { return gui.hot_id == 1; });
   app->gui()->cursor.suppressed = false;
   frames(3);
+  {
+    // The model covers its screen position: something other than the clear colour is there.
+    const D3DVIEWPORT9& vp = dx->viewport();
+    const int mx = 800 * static_cast<int>(vp.Width) / 1024, my = 384 * static_cast<int>(vp.Height) / 768;
+    IDirect3DSurface9* bb = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    D3DCOLOR at = 0;
+    std::memcpy(&at, static_cast<const char*>(lr.pBits) + my * lr.Pitch + mx * 4, 4);
+    bb->UnlockRect();
+    bb->Release();
+    EXPECT_NE(at & 0xFFFFFFu, 0x306090u) << "no model at " << mx << ", " << my;
+  }
   if (const char* shot = std::getenv("ZENTAVIK_GUI_SHOT")) {
     IDirect3DSurface9* bb = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
