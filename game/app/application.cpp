@@ -20,6 +20,7 @@
 #include "game/app/default_window_size.h"
 #include "game/app/input_rules.h"
 #include "game/app/loading_dots.h"
+#include "game/app/screenshots.h"
 #include "game/startup/globals.h"
 #include "game/state/state_file.h"
 
@@ -147,6 +148,10 @@ application::~application() {
   resources_.reset();
 }
 
+std::wstring application::screenshot_folder() const {
+  return options_->appdata + app_data_subfolder + L"screenshots";
+}
+
 bool application::fullscreen() const { return device_->factory() && device_->factory()->fullscreen; }
 
 bool application::idle() {
@@ -216,9 +221,14 @@ void application::frame() {
   if (fps_overlay_enabled) draw_fps();
   draw_message(dt);
   d->EndScene();
+  // After the overlay and before Present: the picture holds the scene and
+  // any message still showing, but not its own.
   if (screenshot_requested_) {
-    // The screenshot of the back buffer is taken here once screenshots exist.
+    const time_stamp t0 = hires_elapsed(origin_);
+    message_ = save_screenshot(d, screenshot_folder()).message;
     screenshot_requested_ = false;
+    // The slow frame of the save does not eat into the two seconds.
+    message_ttl_ = static_cast<float>(elapsed_seconds(t0, hires_elapsed(origin_))) + 2.0f;
   }
   d->Present(nullptr, nullptr, nullptr, nullptr);
   Sleep(0);

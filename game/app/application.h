@@ -93,6 +93,8 @@ class application : public window_client, public mouse_listener, public key_list
   // draw it (a device without effects).
   ingame_gui* gui() const { return gui_.get(); }
   bool screenshot_requested() const { return screenshot_requested_; }
+  // "screenshots" under the per-user folder start-up chose.
+  std::wstring screenshot_folder() const;
   bool preloading() const { return preload_index_ != -1; }
   // The start pictures while they play; null once they have ended.
   pic_stages* pictures() const { return pictures_.get(); }
