@@ -104,3 +104,41 @@ TEST_F(d3dx9_mesh_draw, a_loaded_mesh_draws_by_attribute_after_optimising_and_cl
   adj->Release();
   m->Release();
 }
+
+// The mesh's vertices and its device buffer are one store: a write through
+// either shows in the other, in what the mesh computes from them (a clone)
+// and in what it draws.
+TEST_F(d3dx9_mesh_draw, vertex_writes_through_the_mesh_and_its_buffer_meet) {
+  ID3DXMesh* box = nullptr;
+  ASSERT_EQ(D3DXCreateBox(device, 1, 1, 1, &box, nullptr), S_OK);
+  const DWORD stride = box->GetNumBytesPerVertex();
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(box->GetVertexBuffer(&vb), S_OK);
+  float* p = nullptr;
+  // Through the device buffer, read back through the mesh and its clone.
+  ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), 0), D3D_OK);
+  p[0] = 7.5f;
+  vb->Unlock();
+  ASSERT_EQ(box->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&p)), S_OK);
+  EXPECT_EQ(p[0], 7.5f);
+  box->UnlockVertexBuffer();
+  ID3DXMesh* clone = nullptr;
+  ASSERT_EQ(box->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, nullptr, &clone), S_OK);
+  ASSERT_EQ(clone->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&p)), S_OK);
+  EXPECT_EQ(p[0], 7.5f);
+  clone->UnlockVertexBuffer();
+  clone->Release();
+  // Through the mesh, read back through the device buffer: every vertex
+  // pushed far behind the camera, so nothing of the box is drawn.
+  EXPECT_NE(draw(box), 0xFF000000u);
+  std::uint8_t* bytes = nullptr;
+  ASSERT_EQ(box->LockVertexBuffer(0, reinterpret_cast<void**>(&bytes)), S_OK);
+  for (DWORD v = 0; v < box->GetNumVertices(); ++v) reinterpret_cast<float*>(bytes + v * stride)[2] = 50.0f;
+  box->UnlockVertexBuffer();
+  ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&p), D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(p[2], 50.0f);
+  vb->Unlock();
+  EXPECT_EQ(draw(box), 0xFF000000u);
+  vb->Release();
+  box->Release();
+}

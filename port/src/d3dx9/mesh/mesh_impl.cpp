@@ -90,7 +90,8 @@ HRESULT mesh_impl::create(DWORD faces, DWORD vertices, DWORD options, const D3DV
 }
 
 HRESULT mesh_impl::make_buffers() {
-  HRESULT hr = device_->CreateVertexBuffer(UINT(vb_data_.size()), vb_usage(options_), fvf_, vb_pool(options_), &vb_, nullptr);
+  HRESULT hr = device_->CreateVertexBuffer(UINT(std::size_t(vertices_) * stride_), vb_usage(options_), fvf_,
+                                           vb_pool(options_), &vb_, nullptr);
   if (FAILED(hr)) return hr;
   hr = device_->CreateIndexBuffer(UINT(ib_data_.size()), ib_usage(options_),
                                   (options_ & D3DXMESH_32BIT) ? D3DFMT_INDEX32 : D3DFMT_INDEX16, ib_pool(options_), &ib_, nullptr);
@@ -104,16 +105,42 @@ HRESULT mesh_impl::resize_vertex_buffer() {
   if (!device_) return S_OK;
   if (vb_) vb_->Release();
   vb_ = nullptr;
-  return device_->CreateVertexBuffer(UINT(vb_data_.size()), vb_usage(options_), fvf_, vb_pool(options_), &vb_, nullptr);
+  return device_->CreateVertexBuffer(UINT(std::size_t(vertices_) * stride_), vb_usage(options_), fvf_,
+                                     vb_pool(options_), &vb_, nullptr);
+}
+
+std::vector<std::uint8_t>& mesh_impl::vertex_bytes() {
+  if (device_ && vb_data_.empty()) {
+    const std::uint8_t* now = vertex_read();
+    vb_data_.assign(std::size_t(vertices_) * stride_, 0);
+    if (now) std::memcpy(vb_data_.data(), now, vb_data_.size());
+  }
+  return vb_data_;
+}
+
+const std::uint8_t* mesh_impl::vertex_read() const {
+  if (!device_ || !vb_data_.empty()) return vb_data_.data();
+  if (!vb_) return nullptr;
+  // The port's buffers hold their bytes for their whole life, so the
+  // pointer stays good after the unlock.
+  void* p = nullptr;
+  if (FAILED(vb_->Lock(0, 0, &p, D3DLOCK_READONLY))) return nullptr;
+  vb_->Unlock();
+  return static_cast<const std::uint8_t*>(p);
 }
 
 HRESULT mesh_impl::upload() {
   if (!device_) return S_OK;
   void* p = nullptr;
-  HRESULT hr = vb_->Lock(0, 0, &p, 0);
-  if (FAILED(hr)) return hr;
-  std::memcpy(p, vb_data_.data(), vb_data_.size());
-  vb_->Unlock();
+  HRESULT hr = S_OK;
+  if (!vb_data_.empty()) {
+    hr = vb_->Lock(0, 0, &p, 0);
+    if (FAILED(hr)) return hr;
+    std::memcpy(p, vb_data_.data(), std::min<std::size_t>(vb_data_.size(), std::size_t(vertices_) * stride_));
+    vb_->Unlock();
+    // The device buffer holds them now; a second copy could only drift.
+    std::vector<std::uint8_t>().swap(vb_data_);
+  }
   hr = ib_->Lock(0, 0, &p, 0);
   if (FAILED(hr)) return hr;
   std::memcpy(p, ib_data_.data(), ib_data_.size());
@@ -143,7 +170,9 @@ void mesh_impl::set_index(std::size_t i, std::uint32_t v) {
 
 const float* mesh_impl::position(std::uint32_t v) const {
   if (position_offset_ < 0 || v >= vertices_) return nullptr;
-  return reinterpret_cast<const float*>(vb_data_.data() + std::size_t(v) * stride_ + std::size_t(position_offset_));
+  const std::uint8_t* bytes = vertex_read();
+  if (!bytes) return nullptr;
+  return reinterpret_cast<const float*>(bytes + std::size_t(v) * stride_ + std::size_t(position_offset_));
 }
 
 HRESULT mesh_impl::GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) {
@@ -173,8 +202,18 @@ HRESULT mesh_impl::GetIndexBuffer(IDirect3DIndexBuffer9** buffer) {
   return S_OK;
 }
 
-HRESULT mesh_impl::LockVertexBuffer(DWORD, LPVOID* data) {
+HRESULT mesh_impl::LockVertexBuffer(DWORD flags, LPVOID* data) {
   if (!data) return D3DERR_INVALIDCALL;
+  if (device_) {
+    if (!vb_data_.empty()) {
+      HRESULT hr = upload();
+      if (FAILED(hr)) return hr;
+    }
+    HRESULT hr = vb_->Lock(0, 0, data, flags & ~DWORD(D3DLOCK_DISCARD));
+    if (FAILED(hr)) return hr;
+    ++vb_locks_;
+    return S_OK;
+  }
   ++vb_locks_;
   *data = vb_data_.data();
   return S_OK;
@@ -182,14 +221,8 @@ HRESULT mesh_impl::LockVertexBuffer(DWORD, LPVOID* data) {
 
 HRESULT mesh_impl::UnlockVertexBuffer() {
   if (vb_locks_ == 0) return D3DERR_INVALIDCALL;
-  if (--vb_locks_ == 0 && device_) {
-    void* p = nullptr;
-    HRESULT hr = vb_->Lock(0, 0, &p, 0);
-    if (FAILED(hr)) return hr;
-    std::memcpy(p, vb_data_.data(), vb_data_.size());
-    return vb_->Unlock();
-  }
-  return S_OK;
+  --vb_locks_;
+  return device_ ? vb_->Unlock() : S_OK;
 }
 
 HRESULT mesh_impl::LockIndexBuffer(DWORD, LPVOID* data) {
@@ -418,6 +451,12 @@ HRESULT mesh_impl::clone_into(DWORD options, const D3DVERTEXELEMENT9* decl, IDir
   // Elements are copied by usage and usage index; same types copy bytes,
   // float types of other widths copy the common components.
   auto float_count = [](BYTE t) { return t <= D3DDECLTYPE_FLOAT4 ? int(t) + 1 : 0; };
+  const std::uint8_t* source = vertex_read();
+  if (!source) {
+    m->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  std::vector<std::uint8_t>& target = m->vertex_bytes();
   for (std::size_t i = 0; i + 1 < m->decl_.size(); ++i) {
     const auto& to = m->decl_[i];
     for (std::size_t j = 0; j + 1 < decl_.size(); ++j) {
@@ -425,8 +464,8 @@ HRESULT mesh_impl::clone_into(DWORD options, const D3DVERTEXELEMENT9* decl, IDir
       if (from.Usage != to.Usage || from.UsageIndex != to.UsageIndex) continue;
       int fc = float_count(from.Type), tc = float_count(to.Type);
       for (DWORD v = 0; v < vertices_; ++v) {
-        const std::uint8_t* s = vb_data_.data() + std::size_t(v) * stride_ + from.Offset;
-        std::uint8_t* d = m->vb_data_.data() + std::size_t(v) * m->stride_ + to.Offset;
+        const std::uint8_t* s = source + std::size_t(v) * stride_ + from.Offset;
+        std::uint8_t* d = target.data() + std::size_t(v) * m->stride_ + to.Offset;
         if (from.Type == to.Type) {
           D3DVERTEXELEMENT9 one[2] = {to, D3DDECL_END()};
           one[0].Offset = 0;

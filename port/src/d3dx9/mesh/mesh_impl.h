@@ -1,7 +1,9 @@
 #pragma once
-// The mesh object. Vertex, index and attribute data live in CPU arrays,
-// which are the truth; the device's vertex and index buffers are refreshed
-// from them on unlock, so locks read back what was written.
+// The mesh object. With a device its vertices live in the device's vertex
+// buffer alone (the port's buffers keep their bytes readable), so a write
+// through GetVertexBuffer and one through LockVertexBuffer meet in one
+// place; without a device they live in a CPU array. Index and attribute
+// data live in CPU arrays, the index buffer refreshed from them on unlock.
 #include <cstdint>
 #include <vector>
 
@@ -46,8 +48,9 @@ class mesh_impl final : public com_object<ID3DXMesh> {
                           ID3DXBuffer** vertex_remap) override;
   HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* table, DWORD size) override;
 
-  // Direct access for the loaders in this folder.
-  std::vector<std::uint8_t>& vertex_bytes() { return vb_data_; }
+  // Direct access for the loaders in this folder. vertex_bytes() is a
+  // staging copy of the vertices until upload() moves it to the device.
+  std::vector<std::uint8_t>& vertex_bytes();
   std::uint32_t index(std::size_t i) const;
   void set_index(std::size_t i, std::uint32_t v);
   std::vector<DWORD>& attributes() { return attributes_; }
@@ -65,6 +68,9 @@ class mesh_impl final : public com_object<ID3DXMesh> {
   HRESULT resize_vertex_buffer();  // after the vertex count changed
   void point_reps(float epsilon, std::vector<DWORD>& reps) const;
   HRESULT clone_into(DWORD options, const D3DVERTEXELEMENT9* decl, IDirect3DDevice9* device, mesh_impl** out);
+  // The vertices as they are now: the staging copy while there is one,
+  // else the device buffer's bytes (null if it cannot be read).
+  const std::uint8_t* vertex_read() const;
 
   IDirect3DDevice9* device_ = nullptr;
   IDirect3DVertexBuffer9* vb_ = nullptr;
@@ -73,7 +79,8 @@ class mesh_impl final : public com_object<ID3DXMesh> {
   DWORD faces_ = 0, vertices_ = 0, options_ = 0, fvf_ = 0, stride_ = 0;
   std::vector<D3DVERTEXELEMENT9> decl_;  // including the end marker
   int position_offset_ = -1;
-  std::vector<std::uint8_t> vb_data_, ib_data_;
+  std::vector<std::uint8_t> vb_data_;  // without a device, or staged for upload()
+  std::vector<std::uint8_t> ib_data_;
   std::vector<DWORD> attributes_;
   std::vector<D3DXATTRIBUTERANGE> table_;
   int vb_locks_ = 0, ib_locks_ = 0, attr_locks_ = 0;

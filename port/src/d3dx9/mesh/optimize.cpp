@@ -193,9 +193,14 @@ HRESULT mesh_impl::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD
   }
 
   // Commit: vertices, indices, attributes, adjacency, buffers.
+  const std::uint8_t* old_vertices = vertex_read();
+  if (!old_vertices) {
+    if (remap_buffer) remap_buffer->Release();
+    return D3DERR_INVALIDCALL;
+  }
   std::vector<std::uint8_t> nvb(new_to_old.size() * stride_);
   for (std::size_t v = 0; v < new_to_old.size(); ++v)
-    std::memcpy(&nvb[v * stride_], &vb_data_[std::size_t(new_to_old[v]) * stride_], stride_);
+    std::memcpy(&nvb[v * stride_], old_vertices + std::size_t(new_to_old[v]) * stride_, stride_);
   std::vector<DWORD> old_to_new_face(faces_);
   for (DWORD i = 0; i < faces_; ++i) old_to_new_face[order[i]] = i;
   std::vector<DWORD> adj_out;
