@@ -11,6 +11,7 @@
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/fonts/dx_font.h"
 #include "engine/gfx/gui/gui_widgets.h"
+#include "engine/gfx/particles/particle_manager.h"
 #include "engine/gfx/gui/layout.h"
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/pictures/pic_stages.h"
@@ -90,9 +91,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   KREL_LOG(log_debug(), "Current language layout: 0x" << std::hex << reinterpret_cast<std::uintptr_t>(keyboard_layout_));
   now_ = hires_elapsed(origin_);
   previous_frame_ = now_;
-  // The preload list ("preload.txt" in the configuration folder) is read
-  // here once its reader exists; until then the list is empty.
-  preload_count_ = 0;
+  read_resource_list(config_folder + L"preload.txt", preload_list_);
 
   resource_folders folders;
   folders.shader = L"shader/";
@@ -127,7 +126,9 @@ application::application(main_window* window, dx9_device* device, sound_device* 
     texture_region::from_texture(*resources_->textures, gui_->gui.caret_image, L"cgui/caret");
     gui_->gui.caret_width_factor = 1.0f / 6.0f;
   }
-  // The particle manager is made here once it arrives.
+  // The particles draw with their own effect and never read the materials.
+  particles_ = std::make_unique<particle_manager>(device_, resources_->effects.get(), resources_->textures.get(),
+                                                  materials_.get());
   effect_handle pictures_effect;
   if (igui) pictures_effect = resources_->effects->get(L"igui", 1);
   pictures_ = std::make_unique<pic_stages>(device_, pictures_effect);
@@ -141,6 +142,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
 application::~application() {
   switch_screen(screen_kind::none);
   sync_.reset();
+  particles_.reset();
   pictures_.reset();
   gui_.reset();
   materials_.reset();
@@ -238,13 +240,17 @@ void application::frame() {
 }
 
 void application::preload_step() {
-  if (preload_index_ >= static_cast<int>(preload_count_)) {
+  if (preload_index_ >= static_cast<int>(preload_list_.size())) {
     preload_index_ = -1;
     finish_preload();
     return;
   }
-  // The entry at preload_index_ is loaded here (particle files always,
-  // other kinds unless "nopreload") once the preload list exists.
+  const resource_list_entry& entry = preload_list_[static_cast<std::size_t>(preload_index_)];
+  // Particle files always load: effects cannot find them otherwise.
+  if (entry.kind == 'p')
+    particles_->load_file(entry.name, config_folder + L"particle/" + entry.name);
+  else if (!options_->nopreload)
+    resources_->load_list_entry(preload_list_, static_cast<std::size_t>(preload_index_));
   ++preload_index_;
   if (now_ - loading_drawn_ < one_second / 20) return;
   loading_drawn_ = now_;
@@ -264,7 +270,7 @@ void application::draw_loading_screen() {
   const layout_scale s{1024, 768, static_cast<int>(vp.Width), static_cast<int>(vp.Height)};
   // Images appear only in the GUI's drawing run, which this is.
   if (gui.drawing) gui_image(gui_->loading_image, gui_white, gui, scale_rect_xywh(s, 256, 128, 512, 512));
-  const int dots = loading_dot_count(preload_index_, static_cast<int>(preload_count_));
+  const int dots = loading_dot_count(preload_index_, static_cast<int>(preload_list_.size()));
   for (int k = 0; k < dots && gui.drawing; ++k)
     gui_image(gui_->loading_dot, gui_white, gui, scale_rect_xywh(s, 261 + 50 * k, 560, 50, 50));
   gui_end_frame(gui, true);
@@ -273,7 +279,7 @@ void application::draw_loading_screen() {
 void application::finish_preload() {
   now_ = hires_elapsed(origin_);
   debug_font_ = std::make_unique<dx_font>(device_, L"Arial", 12);
-  // The particle effects ("effect/*.sp") are loaded here once particles exist.
+  particles_->load_files(config_folder + L"effect/*.sp");
   switch_screen(options_->level_name.empty() ? screen_kind::menu : screen_kind::game);
   loading_finished = true;
 }

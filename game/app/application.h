@@ -12,6 +12,7 @@
 #include "engine/gfx/cameras/camera_drag.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/cameras/free_camera.h"
+#include "engine/gfx/resources/resource_list.h"
 #include "engine/platform/input/dinput_mouse.h"
 #include "engine/platform/main_window.h"
 #include "game/app/mouse_folding.h"
@@ -23,6 +24,7 @@
 namespace krel {
 
 class dx9_device;
+class particle_manager;
 class dx_font;
 class gpu_sync;
 class mmgr;
@@ -77,6 +79,8 @@ class application : public window_client, public mouse_listener, public key_list
   screen* current_screen() const { return screen_.get(); }
   session_settings& settings() { return settings_; }
   resource_set* resources() const { return resources_.get(); }
+  particle_manager* particles() const { return particles_.get(); }
+  const resource_list& preload_list() const { return preload_list_; }
   mmgr* materials() const { return materials_.get(); }
   free_camera& debug_camera() { return debug_camera_; }
   const camera_matrices& debug_camera_matrices() const { return debug_camera_matrices_; }
@@ -139,6 +143,7 @@ class application : public window_client, public mouse_listener, public key_list
   std::unique_ptr<gpu_sync> sync_;
   std::unique_ptr<resource_set> resources_;
   std::unique_ptr<ingame_gui> gui_;
+  std::unique_ptr<particle_manager> particles_;
   std::unique_ptr<dx_font> debug_font_;  // made when preloading ends
   std::unique_ptr<mmgr> materials_;
   free_camera debug_camera_;
@@ -150,7 +155,7 @@ class application : public window_client, public mouse_listener, public key_list
   bool rebase_mouse_ = false;
   cursor_flags own_cursor_;  // only while there is no GUI
   int preload_index_ = 0;
-  std::size_t preload_count_ = 0;
+  resource_list preload_list_;
   time_stamp loading_drawn_ = 0;
   std::wstring message_;
   float message_ttl_ = 0;

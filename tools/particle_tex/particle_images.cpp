@@ -370,7 +370,7 @@ std::vector<named_image> all_images() {
       {"particle/fire", fire_sheet(64)},
       {"particle/lightning", lightning_strip(64, 256)},
       {"logo/loadingScreen", loading_screen(512)},
-      {"gui/loading_dot", loading_dot(64)},
+      {"loadingDot", loading_dot(64)},
   };
 }
 

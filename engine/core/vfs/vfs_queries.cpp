@@ -19,7 +19,10 @@ bool vfs_not_directory(const std::wstring& path) {
   return st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }
 
-vfs_file_list::vfs_file_list(const std::wstring& folder) : list_(PHYSFS_enumerateFiles(vfs_name(folder).c_str())) {
+// Before the file system is up there is nothing to list (PhysFS itself
+// would call through a null allocator).
+vfs_file_list::vfs_file_list(const std::wstring& folder)
+    : list_(PHYSFS_isInit() ? PHYSFS_enumerateFiles(vfs_name(folder).c_str()) : nullptr) {
   if (list_ != nullptr)
     while (list_[size_] != nullptr) ++size_;
 }

@@ -28,7 +28,9 @@ void particle_buffers::device_reset() {
   IDirect3DDevice9* d = device_->device();
   vertices_ = create_vertex_buffer(d, capacity * 4 * sizeof(particle_vertex), particle_fvf, pool);
   indices_ = create_dynamic_index_buffer(d, capacity * 6, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, pool);
-  ib_lock(indices_, capacity);
+  // A stand-in device may report success without a buffer: nothing to fill,
+  // and the draws skip.
+  if (indices_ != nullptr) ib_lock(indices_, capacity);
 }
 
 }  // namespace krel
