@@ -239,8 +239,9 @@ class gui_window_test : public ::testing::Test {
 };
 
 TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_click) {
-  frames(3);  // the empty preload list ends and the page is made
-  ASSERT_NE(page, nullptr);
+  // The run folder's preload list ends and the page is made.
+  ASSERT_TRUE(frames_until([&] { return page != nullptr; }));
+  frames(2);  // the cursor mode is chosen in the frames after
   ASSERT_EQ(app->cursor_mode(), 0);  // windowed with a pointer: window messages
   gui_context& gui = app->gui()->gui;
   const pixel_rect r = page->button_rect();
