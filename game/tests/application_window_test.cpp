@@ -82,6 +82,8 @@ class application_window_test : public ::testing::Test {
     options.config_path = (folder / "config.stream").wstring();
     options.state = std::make_unique<saved_state>();
     options.state->fullscreen = false;
+    // No sound device here: of the preload list only the particle files load.
+    options.nopreload = true;
     // The built fonts and images, mounted as the game mounts them.
     ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
@@ -92,6 +94,9 @@ class application_window_test : public ::testing::Test {
     });
     window.keys = app.get();
     window.hook = app.get();
+    // The run folder's preload list, one entry a frame, before the tests' own frames.
+    for (int i = 0; i < 1000 && app->preloading(); ++i) frames(1);
+    ASSERT_FALSE(app->preloading());
   }
   void TearDown() override {
     window.keys = nullptr;
@@ -215,6 +220,7 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   window.mouse = app.get();
   window.keys = app.get();
   window.hook = app.get();
+  for (int i = 0; i < 1000 && app->preloading(); ++i) frames(1);
 
   // A menu: the system cursor, the window's mouse messages. The pointer
   // itself is moved, since the X server reports where it really is.
