@@ -125,6 +125,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
     gui_->gui.click_sound = resources_->static_sounds->get(L"sound/mouse_click");
     texture_region::from_texture(*resources_->textures, gui_->gui.caret_image, L"cgui/caret");
     gui_->gui.caret_width_factor = 1.0f / 6.0f;
+    gui_->load_tables(resources_->textures.get(), resources_->skin_meshes.get(), materials_.get(), config_folder);
   }
   // The particles draw with their own effect and never read the materials.
   particles_ = std::make_unique<particle_manager>(device_, resources_->effects.get(), resources_->textures.get(),

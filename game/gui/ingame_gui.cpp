@@ -2,7 +2,9 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/log/log.h"
+#include "engine/core/props/props_loader.h"
 #include "engine/gfx/gui/gui_widgets.h"
+#include "game/session/level_sequence.h"
 #include "game/startup/globals.h"
 
 namespace krel {
@@ -39,8 +41,8 @@ ingame_gui::ingame_gui(dx9_device* device, resource_cache<IDirect3DTexture9>& te
   if (!load_atlas(game_atlas, images)) KREL_LOG(log_error(), "Failed to parse atlas file: " << log_wide(game_atlas));
   ingame = font_load(config_folder + L"font/ingame_font_desc.sp", textures, &images);
   texture_region::from_atlas(textures, black_image, L"cgui/black", images);
-  // The achievement table (achievement_config.sp) and the level sequence
-  // (level_sequence.sp) are read here once their Parts are built.
+  // The achievement table and the level sequence need the skinned-mesh
+  // cache and the materials: load_tables reads them.
   texture_region::from_texture(textures, loading_image, L"logo/loadingScreen");
   texture_region::from_atlas(textures, loading_dot, L"loadingDot", images);
 }
@@ -52,5 +54,20 @@ void ingame_gui::draw_cursor(const layout_scale& sizes) {
                  cursor_image.texture, {cursor_image.left, cursor_image.top, cursor_image.right, cursor_image.bottom},
                  gui_white);
 }
+
+}  // namespace krel
+
+namespace krel {
+
+void ingame_gui::load_tables(resource_cache<IDirect3DTexture9>* textures, resource_cache<skin_mesh_entry>* models,
+                             const mmgr* materials,
+                             const std::wstring& config_folder) {
+  load_achievement_table(config_folder, models, textures, materials, achievements);
+  level_sequence.clear();
+  if (props::props_holder file = props::load_stream(config_folder + L"level_sequence.sp"))
+    read_level_sequence(*file, level_sequence);
+}
+
+int map_level_index(const ingame_gui& gui, int n) { return map_level_index(gui.level_sequence, n); }
 
 }  // namespace krel

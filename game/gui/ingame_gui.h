@@ -14,6 +14,7 @@
 #include "engine/gfx/gui/layout.h"
 #include "engine/gfx/quads/quad_batch.h"
 #include "engine/gfx/resources/resource_set.h"
+#include "game/achievements/achievement_def.h"
 
 namespace krel {
 
@@ -40,6 +41,13 @@ class ingame_gui {
   // wanted and the system cursor is not shown instead.
   void draw_cursor(const layout_scale& sizes);
 
+  // The achievement table (throws "Unable to load achievement_config
+  // config" without achievement_config.sp) and the level sequence (empty
+  // without level_sequence.sp), read once from the configuration folder.
+  void load_tables(resource_cache<IDirect3DTexture9>* textures, resource_cache<skin_mesh_entry>* models,
+                   const mmgr* materials,
+                   const std::wstring& config_folder = L"config/");
+
   atlas images;  // the game's own atlas, "atlas/cgui_ingame.tai"
   look_at_camera camera;
   camera_matrices camera_matrices_for_models;
@@ -54,7 +62,12 @@ class ingame_gui {
   texture_region black_image;
   texture_region loading_image;
   texture_region loading_dot;
+  std::vector<int> level_sequence;
+  achievement_table achievements;
   cursor_flags cursor;
 };
+
+// The level file number of level n (from 1).
+int map_level_index(const ingame_gui& gui, int n);
 
 }  // namespace krel

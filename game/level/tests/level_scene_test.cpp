@@ -116,7 +116,7 @@ level_brick brick_record(const wchar_t* cls, float x, float y, float z) {
   level_brick b;
   b.class_name = cls;
   b.placement = {{0, 0, 0, 1}, {x, y, z}, {1, 1, 1}};
-  b.box_transform = {{0, 0, 0, 1}, {x, y, z}, {1, 1, 1}};
+  b.box_transform = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1}};
   b.box = {{-1, 0, -0.5f}, {1, 0.8f, 0.5f}};
   b.mesh = L"block";
   return b;
