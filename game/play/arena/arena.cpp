@@ -12,6 +12,7 @@
 #include "engine/gfx/particles/particle_manager.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
+#include "game/play/bonus/bonus_carrier.h"
 #include "game/play/effects/bonus_effect.h"
 
 namespace krel::play {
@@ -52,8 +53,9 @@ arena::arena(const arena_context& c)
   props::props_holder config = props::load_stream(c.config_folder + L"arena_config.sp");
   if (!config) throw_runtime_error(L"Unable to load arena config");
   { props::props_reader reader(*config); }
-  // "bonus_carriers.sp" ("Unable to load bonus_carrier config") is read
-  // here into the 27 carrier configurations once carriers exist.
+  props::props_holder carriers_config = props::load_stream(c.config_folder + L"bonus_carriers.sp");
+  if (!carriers_config) throw_runtime_error(L"Unable to load bonus_carrier config");
+  read_bonus_carrier_configs(*carriers_config, carrier_configs);
   props::props_holder shots = props::load_stream(c.config_folder + L"projectile_config.sp");
   if (!shots) throw_runtime_error(L"Unable to load projectile_config");
   const wchar_t* const weapon_sections[3] = {L"minigun", L"rocket", L"laser"};
@@ -90,6 +92,15 @@ void arena::add_ball(std::shared_ptr<ball> b) {
     return;
   }
   balls.push_back(std::move(b));
+}
+
+void arena::add_bonus_carrier(std::shared_ptr<bonus_carrier> c) {
+  if (is_score_blob(*c)) {
+    blobs_dropped += 1;
+  } else {
+    others_dropped += 1;
+  }
+  carriers.push_back(std::move(c));
 }
 
 void arena::add_effect(std::shared_ptr<bonus_effect> e) { effects.push_back(std::move(e)); }

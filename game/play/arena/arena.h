@@ -12,6 +12,7 @@
 #include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/particles/particle_handle.h"
 #include "engine/gfx/resources/resource_set.h"
+#include "game/play/bonus/carrier_config.h"
 #include "game/play/bricks/brick.h"
 #include "game/play/collision/collision_world.h"
 #include "game/play/collision/oriented_box.h"
@@ -116,6 +117,8 @@ class arena {
   // Refused with a "game" log line beyond 64 shots in flight.
   void add_projectile(std::shared_ptr<projectile> p);
   void add_guard_band(int delta);
+  // Counts a dropped carrier (blob or other) and lets it fall.
+  void add_bonus_carrier(std::shared_ptr<bonus_carrier> c);
   void start(time_stamp start_time);
   // Rests each brick on the highest overlapping brick placed before it.
   // Throws when the level has more bricks than a frame's lists hold.
@@ -155,6 +158,8 @@ class arena {
   particle_handle guard_band_effect;
   int difficulty;
   std::vector<oriented_box> walls;
+  // By bonus kind, from bonus_carriers.sp.
+  bonus_carrier_config carrier_configs[27];
   // minigun, rocket, laser
   std::shared_ptr<projectile_type> projectile_types[3];
   bool projectile_destroyed_brick = false;
@@ -187,6 +192,8 @@ class arena {
   void resolve_hits();
   bool queue_hit(brick* b, vec2 push, int source);
   void start_falling(brick& b);
+  void step_carriers(const camera_matrices& camera, time_stamp now);
+  void drop_carrier(int kind, const pending_hit& h);
 
   collision_world world_;
   fixed_vector<pending_hit> hits_;

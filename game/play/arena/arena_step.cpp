@@ -7,6 +7,8 @@
 #include "game/play/arena/drop_rule.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
+#include "game/play/bonus/bonus_carrier.h"
+#include "game/play/bonus/create_bonus.h"
 #include "game/play/common/game_record.h"
 #include "game/play/common/sound_slots.h"
 #include "game/play/effects/bonus_effect.h"
@@ -155,9 +157,7 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
 
   step_projectiles(t);
 
-  // Carriers fall here: a carrier is caught against the box below the bat
-  // (its bonus then goes through pick_up), falls, or fades out below the bat
-  // line. That runs with the carriers and the bonus factory.
+  step_carriers(camera, t);
 
   if (player_bat) player_bat->update(t);
 
@@ -204,6 +204,48 @@ void arena::update(const camera_matrices& camera, time_stamp t) {
 
   if (bricks.empty())
     for (const auto& b : balls) b->moving = false;
+}
+
+void arena::step_carriers(const camera_matrices& camera, time_stamp t) {
+  for (auto it = carriers.begin(); it != carriers.end();) {
+    bonus_carrier& d = **it;
+    if (d.fading) {
+      d.update(t, walls);
+      it = seconds_between(d.fade_start_time, t) > carrier_fade_seconds ? carriers.erase(it) : std::next(it);
+      continue;
+    }
+    if (player_bat) {
+      const D3DXVECTOR3 c = player_bat->centre();
+      const oriented_box catch_box = oriented_box::axis_aligned({c.x, c.z - 1.0f}, player_bat->half_length, 1.0f);
+      if (d.hits(t, catch_box)) {
+        const std::shared_ptr<bonus_carrier> caught = *it;
+        it = carriers.erase(it);
+        if (caught->effect())
+          pick_up(camera, caught->effect(),
+                  {caught->visual->pick_up_sound, caught->visual->score, caught->visual->name, is_score_blob(*caught)});
+        continue;
+      }
+    }
+    d.update(t, walls);
+    const float line = player_bat ? player_bat->line_z() - player_bat->half_depth - 1.0f : 0.0f;
+    if (d.position.y < line) d.start_fading();
+    ++it;
+  }
+}
+
+void arena::drop_carrier(int kind, const pending_hit& h) {
+  const std::shared_ptr<bonus_carrier> c = create_bonus(*this, kind, now, h.target->box2().centre);
+  if (!c) return;
+  last_drop_time = now;
+  vec2 push = h.push;
+  const float len = std::sqrt(push.x * push.x + push.y * push.y);
+  if (len > 10.0f) push *= 10.0f / len;
+  c->velocity = push;
+  c->creation_time = now;
+  c->last_update_time = now;
+  c->update(now, walls);
+  if (c->visual->spawn_sound.valid()) queue_sound(slots, 9, c->visual->spawn_sound);
+  add_bonus_carrier(c);
 }
 
 void arena::pick_up(const camera_matrices& camera, const std::shared_ptr<bonus_effect>& n,
@@ -255,11 +297,7 @@ void arena::resolve_hits() {
     const int kind = choose_drop_kind(b.cls ? b.cls->score : 1, seconds_between(last_drop_time, now),
                                       static_cast<int>(balls.size()));
     drops.push_back(kind);
-    // create_bonus(kind, now, box centre) makes the carrier here once the
-    // bonus factory exists; with a carrier: last_drop_time = now, its
-    // velocity is the push (at most 10 long), both its times are now, it
-    // updates once against the walls, slot 9 gets its spawn sound and
-    // add_bonus_carrier counts it.
+    drop_carrier(kind, h);
 
     const float top = b.top();
     for (const auto& qp : bricks) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "game/play/bonus/bonus_carrier.h"
 #include "play_fixture.h"
 #include "port/crt.h"
 
@@ -20,6 +21,7 @@ using testing::make_class;
 struct run_result {
   int bricks_destroyed = 0;
   int score = 0;
+  int caught = 0;
   int last_brick_frame = -1;
   int balls_served = 0;
   std::vector<int> drops;
@@ -88,6 +90,12 @@ class play_harness : public testing::play_fixture {
     ASSERT_LE(field->projectiles.size(), max_projectiles) << frame;
     for (const auto& p : field->projectiles) ASSERT_LE(p->position.y, 31.0f) << frame;
     ASSERT_LE(field->bricks.size(), max_bricks) << frame;
+    for (const auto& c : field->carriers) {
+      ASSERT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y)) << frame;
+      ASSERT_TRUE(std::isfinite(c->velocity.x) && std::isfinite(c->velocity.y)) << frame;
+    }
+    ASSERT_LE(field->blobs_caught, field->blobs_dropped) << frame;
+    ASSERT_LE(field->others_caught, field->others_dropped) << frame;
     for (const auto& b : field->bricks) {
       ASSERT_GE(b->base_height(), 0.0f) << frame;
       ASSERT_FALSE(b->is_hit) << frame;
@@ -95,6 +103,7 @@ class play_harness : public testing::play_fixture {
   }
 
   run_result run(unsigned seed) {
+    record = game_record{};
     make_field();
     port::srand(seed);
     clock = 0.0;
@@ -128,6 +137,7 @@ class play_harness : public testing::play_fixture {
     out.score = record.score;
     out.balls_served = served_;
     out.drops = field->drops;
+    out.caught = field->blobs_caught + field->others_caught;
     return out;
   }
 
@@ -148,6 +158,8 @@ TEST_F(play_harness, a_seeded_run_keeps_its_invariants_and_repeats_exactly) {
   EXPECT_EQ(first.bricks_destroyed, second.bricks_destroyed);
   EXPECT_EQ(first.balls_served, second.balls_served);
   EXPECT_EQ(first.drops, second.drops);
+  EXPECT_GT(first.caught, 0);  // the bat caught carriers on the way
+  EXPECT_EQ(first.caught, second.caught);
   ASSERT_EQ(first.trace.size(), second.trace.size());
   EXPECT_EQ(std::memcmp(first.trace.data(), second.trace.data(), first.trace.size() * sizeof(float)), 0);
 
