@@ -26,6 +26,7 @@ ach_bonus_all "Bonus Collector"
 ach_three_clean "Three Clean Levels"
 ach_five_clean "Five Clean Levels"
 ach_ten_lives "Ten Lives"
+
 // Bonus carriers: the name shown when one is caught, the HUD indicator of
 // the lasting ones.
 bonus_magnet "Magnet"
