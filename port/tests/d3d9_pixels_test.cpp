@@ -368,6 +368,48 @@ TEST_F(d3d9_pixels, lockable_render_target_locks_to_what_was_drawn) {
   rt->Release();
 }
 
+// Left as the render target, a lockable target sets a fence behind its
+// drawing; the lock waits on it and returns what was drawn, and whatever
+// changes it afterwards (drawing into it again, a colour fill, a written
+// lock) shows in the next lock.
+TEST_F(d3d9_pixels, a_left_lockable_target_locks_to_its_latest_contents) {
+  IDirect3DSurface9* rt = nullptr;
+  ASSERT_EQ(dev->CreateRenderTarget(2, 2, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &rt, nullptr), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  dev->GetRenderTarget(0, &back);
+  dev->SetDepthStencilSurface(nullptr);
+  auto clear_into = [&](D3DCOLOR c) {
+    dev->SetRenderTarget(0, rt);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, c, 1.0f, 0);
+    dev->SetRenderTarget(0, back);
+  };
+  auto first_pixel = [&] {
+    D3DLOCKED_RECT r{};
+    EXPECT_EQ(rt->LockRect(&r, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const DWORD c = *static_cast<DWORD*>(r.pBits);
+    rt->UnlockRect();
+    return c;
+  };
+  clear_into(0xFF102030);
+  EXPECT_EQ(first_pixel(), 0xFF102030u);
+  EXPECT_EQ(first_pixel(), 0xFF102030u);  // a second lock without a read-back
+  clear_into(0xFF405060);
+  clear_into(0xFF708090);  // two frames' work, only the last is seen
+  EXPECT_EQ(first_pixel(), 0xFF708090u);
+  clear_into(0xFFA0B0C0);
+  ASSERT_EQ(dev->ColorFill(rt, nullptr, 0xFF00FF00), D3D_OK);
+  EXPECT_EQ(first_pixel(), 0xFF00FF00u);
+  clear_into(0xFFA0B0C0);
+  D3DLOCKED_RECT w{};
+  ASSERT_EQ(rt->LockRect(&w, nullptr, 0), D3D_OK);
+  *static_cast<DWORD*>(w.pBits) = 0xFF0000FF;
+  rt->UnlockRect();
+  EXPECT_EQ(first_pixel(), 0xFF0000FFu);
+  dev->SetRenderTarget(0, back);
+  back->Release();
+  rt->Release();
+}
+
 TEST_F(d3d9_pixels, vertex_and_index_buffers_draw_with_base_vertex) {
   dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);

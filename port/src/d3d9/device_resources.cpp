@@ -202,6 +202,10 @@ HRESULT device_impl::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0) return surface ? D3DERR_INVALIDCALL : D3D_OK;
   surface_impl* s = surface_from(surface);
   if (!s || !(s->surface_usage() & D3DUSAGE_RENDERTARGET) || !s->image().tex) return D3DERR_INVALIDCALL;
+  if (state_.render_target != s) {
+    if (state_.render_target) state_.render_target->target_left();
+    s->target_entered();
+  }
   rebind(state_.render_target, s);
   // As in D3D9, a new render target resets the viewport and scissor to it.
   state_.viewport = {0, 0, s->width(), s->height(), 0.0f, 1.0f};

@@ -171,8 +171,11 @@ HRESULT standalone_surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, D
     base = cpu_.data();
   } else {
     if (!lockable_) return D3DERR_INVALIDCALL;
-    // Reading a render target waits for the commands that draw into it.
+    // Reading a render target waits for the commands that drew into it:
+    // after the fence set when it was left, the image is ready and the read
+    // waits for nothing queued since (while still bound, it waits for all).
     scratch_.assign(level_size(*format_, width_, height_), 0);
+    drawn_.wait();
     gl::read_image(image(), RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)}, scratch_.data(),
                    pitch);
     base = scratch_.data();
@@ -185,10 +188,15 @@ HRESULT standalone_surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, D
   return D3D_OK;
 }
 
+void standalone_surface::target_left() {
+  if (kind_ == surface_kind::render_target && lockable_ && colour_) drawn_.set();
+}
+
 HRESULT standalone_surface::UnlockRect() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if (!lock_read_only_ && colour_) {
+    drawn_.drop();
     const UINT pitch = row_pitch(*format_, width_);
     const RECT& r = lock_rect_;
     colour_->upload(0, 0, static_cast<UINT>(r.left), static_cast<UINT>(r.top), static_cast<UINT>(r.right - r.left),

@@ -35,6 +35,10 @@ class surface_impl : public IDirect3DSurface9 {
   virtual void gl_changed() {}
   // After the CPU copy changed (UpdateSurface into a managed level).
   virtual void cpu_changed(const RECT&) {}
+  // Bound as the render target, and left again: a lockable target sets a
+  // fence behind its drawing when it is left, for its next lock.
+  virtual void target_entered() {}
+  virtual void target_left() {}
   bool is_depth() const;
   void fill_desc(D3DSURFACE_DESC* desc);
 };
@@ -103,6 +107,9 @@ class standalone_surface final : public surface_impl, public resource_object {
   device_impl* owner_device() const override { return device(); }
   std::vector<unsigned char>* cpu() override { return cpu_.empty() ? nullptr : &cpu_; }
   surface_kind kind() const { return kind_; }
+  void gl_changed() override { drawn_.drop(); }
+  void target_entered() override { drawn_.drop(); }
+  void target_left() override;
 
  private:
   surface_kind kind_;
@@ -116,6 +123,7 @@ class standalone_surface final : public surface_impl, public resource_object {
   bool lock_read_only_ = false;
   RECT lock_rect_{};
   std::vector<unsigned char> scratch_;
+  gl::drawn_fence drawn_;
 };
 
 // The surface object behind an interface pointer, or null for foreign ones.

@@ -225,4 +225,25 @@ void read_image(const image_ref& image, const RECT& rect, void* data, UINT pitch
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
+void drawn_fence::drop() {
+  if (fence_ && context_usable()) glDeleteSync(static_cast<GLsync>(fence_));
+  fence_ = nullptr;
+}
+
+void drawn_fence::set() {
+  drop();
+  if (!context_usable()) return;
+  fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // the work starts now, while the CPU goes on with its frame
+}
+
+bool drawn_fence::wait() {
+  if (!fence_ || !context_usable()) return false;
+  const GLsync fence = static_cast<GLsync>(fence_);
+  while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) == GL_TIMEOUT_EXPIRED) {
+  }
+  drop();
+  return true;
+}
+
 }  // namespace port::d3d9::gl

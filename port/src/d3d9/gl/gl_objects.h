@@ -105,6 +105,26 @@ struct image_ref {
   D3DFORMAT format = D3DFMT_UNKNOWN;
 };
 
+// A fence behind the work that drew an image, set when the drawing is
+// done: waiting on it waits for that work only, not for what was queued
+// since (the next frame's), so a read-back after it finds the image ready.
+class drawn_fence {
+ public:
+  drawn_fence() = default;
+  ~drawn_fence() { drop(); }
+  drawn_fence(const drawn_fence&) = delete;
+  drawn_fence& operator=(const drawn_fence&) = delete;
+
+  void set();
+  // Waits for the fenced work; false when no fence is set.
+  bool wait();
+  // The image changed after the fence (drawn again, filled, written).
+  void drop();
+
+ private:
+  void* fence_ = nullptr;
+};
+
 // Reads a rectangle of a colour or depth image into D3D-layout memory.
 // Waits for the GPU, as a locked render target does.
 void read_image(const image_ref& image, const RECT& rect, void* data, UINT pitch);
