@@ -10,7 +10,7 @@ score_50k {
   material "skin.trophy_gold"
   text1 "ach_score_50k"
   mesh_position (152, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 level_20 {
@@ -20,7 +20,7 @@ level_20 {
   material "skin.trophy_gold"
   text1 "ach_level_20"
   mesh_position (272, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 score_125k {
@@ -30,7 +30,7 @@ score_125k {
   material "skin.trophy_silver"
   text1 "ach_score_125k"
   mesh_position (392, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 level_40 {
@@ -40,7 +40,7 @@ level_40 {
   material "skin.trophy_silver"
   text1 "ach_level_40"
   mesh_position (512, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 score_200k {
@@ -50,7 +50,7 @@ score_200k {
   material "skin.trophy_gold"
   text1 "ach_score_200k"
   mesh_position (632, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 level_60 {
@@ -60,7 +60,7 @@ level_60 {
   material "skin.trophy_gold"
   text1 "ach_level_60"
   mesh_position (752, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 level_80 {
@@ -70,7 +70,7 @@ level_80 {
   material "skin.trophy_gold"
   text1 "ach_level_80"
   mesh_position (872, 300)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 blobs_80 {
@@ -80,7 +80,7 @@ blobs_80 {
   material "skin.trophy_gold"
   text1 "ach_blobs_80"
   mesh_position (152, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 blobs_90 {
@@ -90,7 +90,7 @@ blobs_90 {
   material "skin.trophy_silver"
   text1 "ach_blobs_90"
   mesh_position (272, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 blobs_all {
@@ -100,7 +100,7 @@ blobs_all {
   material "skin.trophy_gold"
   text1 "ach_blobs_all"
   mesh_position (392, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 bonus_all {
@@ -110,7 +110,7 @@ bonus_all {
   material "skin.trophy_silver"
   text1 "ach_bonus_all"
   mesh_position (512, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 three_clean {
@@ -120,7 +120,7 @@ three_clean {
   material "skin.trophy_silver"
   text1 "ach_three_clean"
   mesh_position (632, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 five_clean {
@@ -130,7 +130,7 @@ five_clean {
   material "skin.trophy_gold"
   text1 "ach_five_clean"
   mesh_position (752, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }
 
 ten_lives {
@@ -140,5 +140,5 @@ ten_lives {
   material "skin.trophy_gold"
   text1 "ach_ten_lives"
   mesh_position (872, 540)
-  mesh_scale 1.6
+  mesh_scale 1.2
 }

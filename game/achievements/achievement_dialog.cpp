@@ -151,18 +151,18 @@ void achievement_dialog::draw(ingame_gui& g, int mask) {
   const font* body = g.centurygothic.get();
   const font* title = g.geekabyte2.get();
   if (mask == 0 && body)
-    gui_text_centered_scaled(rgb(255, 248, 208), gui, s, {517, 329}, string_table_get(L"adlg_msg_no_ach"), *body, 1.0f);
+    gui_text_centered_scaled(rgb(255, 248, 208), gui, s, scale_point(s, {517, 329}), string_table_get(L"adlg_msg_no_ach"), *body, 1.0f);
   const float t = static_cast<float>(animation_seconds());
   if (current >= 0 && current < static_cast<int>(g.achievements.size()) && !finished) {
     const achievement_def& a = g.achievements[static_cast<std::size_t>(current)];
     if (title)
-      gui_text_centered_scaled(rgb(240, 232, 160, dialog_alpha), gui, s, {517, 72}, string_table_get(L"adlg_msg1"),
+      gui_text_centered_scaled(rgb(240, 232, 160, dialog_alpha), gui, s, scale_point(s, {517, 72}), string_table_get(L"adlg_msg1"),
                                *title, 1.8f);
     if (g.ingame)
-      gui_text_centered_scaled(rgb(255, 248, 208, open ? 1.0f : dialog_alpha), gui, s, {517, 140},
+      gui_text_centered_scaled(rgb(255, 248, 208, open ? 1.0f : dialog_alpha), gui, s, scale_point(s, {517, 140}),
                                string_table_get(L"adlg_msg2"), *g.ingame, 0.75f);
     if (title)
-      gui_text_centered_scaled(rgb(240, 232, 160, title_alpha), gui, s, {512, 320}, a.name, *title, 1.0f);
+      gui_text_centered_scaled(rgb(240, 232, 160, title_alpha), gui, s, scale_point(s, {512, 320}), a.name, *title, 1.0f);
     const float x = 514.0f + (static_cast<float>(a.x) - 514.0f) * flight;
     const float y = 480.0f + (static_cast<float>(a.y) - 480.0f) * flight;
     gui_queue_mesh_item(scale_point(s, {static_cast<int>(x), static_cast<int>(y)}), gui,
@@ -179,7 +179,7 @@ void achievement_dialog::draw(ingame_gui& g, int mask) {
     const circle_hit_area area(scale_circle(s, {a.x, a.y - 40, 80}));
     if (gui_hit_shape(gui, trophy_hit_id + id, area).state != gui_normal) hovered = id;
     if (id == selected && item_state != 0 && body)
-      gui_text_centered_scaled(rgb(255, 240, 192, item_alpha), gui, s, {570, 684}, a.name, *body, 1.0f);
+      gui_text_centered_scaled(rgb(255, 240, 192, item_alpha), gui, s, scale_point(s, {570, 684}), a.name, *body, 1.0f);
   }
   if (hovered != -1 && hovered != selected && hovered != next) {
     select_item(hovered);
