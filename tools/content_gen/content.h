@@ -16,6 +16,8 @@ image gloss_spot_image(int size);
 image pointer_image(int size);
 // Opaque white: the GUI's plain image and its text caret.
 image solid_white_image(int width, int height);
+// Opaque black: the debug overlay's text backing.
+image solid_black_image(int width, int height);
 
 mesh box_mesh(float sx, float sy, float sz);
 mesh sphere_mesh(float radius, int slices, int stacks);

@@ -77,4 +77,11 @@ image solid_white_image(int width, int height) {
   return img;
 }
 
+image solid_black_image(int width, int height) {
+  image img = solid_white_image(width, height);
+  for (std::size_t i = 0; i < img.rgba.size(); ++i)
+    if (i % 4 != 3) img.rgba[i] = 0;
+  return img;
+}
+
 }  // namespace content_gen
