@@ -151,6 +151,8 @@ application::~application() {
   resources_.reset();
 }
 
+void application::end_start_pictures() { pictures_.reset(); }
+
 std::wstring application::screenshot_folder() const {
   return options_->appdata + app_data_subfolder + L"screenshots";
 }

@@ -102,6 +102,8 @@ class application : public window_client, public mouse_listener, public key_list
   bool preloading() const { return preload_index_ != -1; }
   // The start pictures while they play; null once they have ended.
   pic_stages* pictures() const { return pictures_.get(); }
+  // Ends them at once, for tests and tools that want what comes after.
+  void end_start_pictures();
   // Shown at the top left for seconds, fading out in the last half second.
   void show_message(const std::wstring& text, float seconds) {
     message_ = text;

@@ -95,6 +95,7 @@ class application_window_test : public ::testing::Test {
     window.keys = app.get();
     window.hook = app.get();
     // The run folder's preload list, one entry a frame, before the tests' own frames.
+    app->end_start_pictures();
     for (int i = 0; i < 1000 && app->preloading(); ++i) frames(1);
     ASSERT_FALSE(app->preloading());
   }
@@ -220,6 +221,7 @@ TEST_F(application_window_test, the_mouse_reaches_the_screen_by_window_messages_
   window.mouse = app.get();
   window.keys = app.get();
   window.hook = app.get();
+  app->end_start_pictures();
   for (int i = 0; i < 1000 && app->preloading(); ++i) frames(1);
 
   // A menu: the system cursor, the window's mouse messages. The pointer

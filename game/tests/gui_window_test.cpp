@@ -240,6 +240,7 @@ class gui_window_test : public ::testing::Test {
 
 TEST_F(gui_window_test, the_x_pointer_clicks_a_button_and_the_callback_sees_one_click) {
   // The run folder's preload list ends and the page is made.
+  app->end_start_pictures();
   ASSERT_TRUE(frames_until([&] { return page != nullptr; }));
   frames(2);  // the cursor mode is chosen in the frames after
   ASSERT_EQ(app->cursor_mode(), 0);  // windowed with a pointer: window messages

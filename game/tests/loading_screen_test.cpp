@@ -115,6 +115,7 @@ TEST_F(loading_screen_test, the_loading_picture_shows_with_its_dots_advancing_an
   const char* shots = std::getenv("ZENTAVIK_LOADING_SHOTS");
   // Where the first and the last dot sit in a 512 x 384 viewport.
   const int first_dot_x = (261 + 25) / 2, last_dot_x = (261 + 9 * 50 + 25) / 2, dot_y = (560 + 25) / 2;
+  app->end_start_pictures();
   int frames = 0, first_dot_seen_at = -1;
   bool last_dot_seen = false;
   while (app->preloading() && frames < 1000) {
