@@ -23,9 +23,7 @@
 namespace {
 
 TEST(language_file, holds_every_text_start_up_needs) {
-  if (!PHYSFS_isInit()) {
-    ASSERT_NE(PHYSFS_init(nullptr), 0);
-  }
+  ASSERT_TRUE(krel::testing::start_vfs());
   const std::string folder = KREL_SOURCE_DIR "/content/config";
   ASSERT_TRUE(krel::mount_search_path(folder, "/lang_test"));
   krel::testing::default_openers openers;

@@ -2,7 +2,6 @@
 // loading picture with its dots advancing, then the first screen. With
 // ZENTAVIK_LOADING_SHOTS set to a folder the frames are saved there.
 #include <gtest/gtest.h>
-#include <physfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,11 +11,12 @@
 #include <string>
 
 #include "engine/core/resources/loading_finished.h"
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/core/text_convert.h"
-#include "engine/core/vfs/file_openers.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/particles/particle_manager.h"
+#include "engine/gfx/testing/open_real_device.h"
 #include "game/app/application.h"
 #include "port/d3dx9.h"
 
@@ -29,35 +29,15 @@ class loading_screen_test : public ::testing::Test {
   void SetUp() override {
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(KREL_RUN_DIR);  // effects come from "shader/" here
-    if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
-    ASSERT_NE(PHYSFS_mount(KREL_RUN_DIR, nullptr, 1), 0);
-    saved_openers_ = file_openers();
-    file_openers().clear();
-    register_default_opener();
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) GTEST_SKIP() << "no display";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"krel-loading-test";
-    atom = RegisterClassExW(&wc);
-    window.hwnd = CreateWindowExW(0, L"krel-loading-test", L"loading", WS_CAPTION, 0, 0, width, height, nullptr,
-                                  nullptr, nullptr, nullptr);
-    ASSERT_NE(window.hwnd, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_COPY;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    pp.hDeviceWindow = window.hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.hwnd, factory.behaviour_flags, &pp, &device), D3D_OK);
+    ASSERT_TRUE(run_folder_.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
+    port::testing::device_request request;
+    request.window_width = request.back_buffer_width = width;
+    request.window_height = request.back_buffer_height = height;
+    open_real_device(gpu_, request, factory);
+    if (IsSkipped() || HasFatalFailure()) return;
+    direct3d = gpu_.direct3d;
+    device = gpu_.device;
+    window.hwnd = gpu_.hwnd;
     dx = std::make_unique<dx9_device>(device, &factory);
     options.data_prefix = L"data/";
     options.nopreload = true;  // no sound device here: only the particle files load
@@ -74,12 +54,9 @@ class loading_screen_test : public ::testing::Test {
   void TearDown() override {
     app.reset();
     dx.reset();
-    if (device) device->Release();
-    if (direct3d) direct3d->Release();
-    if (window.hwnd) DestroyWindow(window.hwnd);
-    if (atom) UnregisterClassW(L"krel-loading-test", nullptr);
-    file_openers() = saved_openers_;
-    PHYSFS_unmount(KREL_RUN_DIR);
+    gpu_.close();
+    window.hwnd = nullptr;
+    run_folder_.unmount();
     std::filesystem::current_path(old_dir_);
   }
   D3DCOLOR pixel(IDirect3DSurface9* bb, int x, int y) {
@@ -99,12 +76,13 @@ class loading_screen_test : public ::testing::Test {
   main_window window;
   startup_options options;
   std::unique_ptr<application> app;
-  ATOM atom = 0;
   screen_kind made_kind = screen_kind::none;
 
  private:
   std::filesystem::path old_dir_;
-  std::vector<file_opener> saved_openers_;
+  testing::default_openers openers_;
+  testing::vfs_mount run_folder_;
+  port::testing::hidden_window_device gpu_;
 };
 
 int channel(D3DCOLOR c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }

@@ -13,6 +13,9 @@
 
 namespace krel::testing {
 
+// The file system up, with nothing mounted when it was not up before.
+inline bool start_vfs() { return PHYSFS_isInit() != 0 || PHYSFS_init(nullptr) != 0; }
+
 // One folder in the search path, taken out again when this ends; the file
 // system is started first when it is not up yet.
 class vfs_mount {
@@ -25,7 +28,7 @@ class vfs_mount {
   // A null mount point is the root. False with the reason in error().
   bool mount(std::string dir, const char* mount_point) {
     unmount();
-    if (!PHYSFS_isInit() && PHYSFS_init(nullptr) == 0) return false;
+    if (!start_vfs()) return false;
     if (PHYSFS_mount(dir.c_str(), mount_point, 1) == 0) return false;
     dir_ = std::move(dir);
     return true;

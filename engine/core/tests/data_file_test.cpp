@@ -280,8 +280,8 @@ TEST(vfs_names, a_file_named_outside_ascii_is_found_and_opens) {
   std::filesystem::create_directories(dir);
   const std::string utf8_name = "\xD0\x81\xD0\xB6_\xC3\xA9t\xC3\xA9.sp";  // Ёж_été.sp
   std::ofstream(dir / utf8_name, std::ios::binary) << "a 1";
-  if (!PHYSFS_isInit()) ASSERT_NE(PHYSFS_init(nullptr), 0);
-  ASSERT_NE(PHYSFS_mount(dir.c_str(), "/names", 1), 0);
+  testing::vfs_mount names;
+  ASSERT_TRUE(names.mount(dir.string(), "/names")) << testing::vfs_mount::error();
   const std::wstring wide = std::wstring(L"names/") + L"\x0401\x0436_\x00E9t\x00E9.sp";
   EXPECT_TRUE(vfs_exists(wide));
   EXPECT_TRUE(vfs_not_directory(wide));
@@ -292,7 +292,7 @@ TEST(vfs_names, a_file_named_outside_ascii_is_found_and_opens) {
   vfs_file_list list(L"names");
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(std::string(*list.begin()), utf8_name);
-  PHYSFS_unmount(dir.c_str());
+  names.unmount();
   std::filesystem::remove_all(dir);
 }
 

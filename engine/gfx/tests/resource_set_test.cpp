@@ -2,11 +2,11 @@
 // while it lives, each preload kind letter reaches its own cache, and a kind
 // this build has no loader for is refused by name.
 #include <gtest/gtest.h>
-#include <physfs.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/device/device_factory.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/resources/resource_set.h"
@@ -46,9 +46,7 @@ using resource_set_device_test = real_device_fixture;
 // Missing content gives each loader's error resource, so every letter
 // leaves one entry in exactly its own cache.
 TEST_F(resource_set_device_test, each_kind_letter_reaches_its_cache) {
-  if (!PHYSFS_isInit()) {  // nothing mounted: every file is missing
-    ASSERT_NE(PHYSFS_init(nullptr), 0);
-  }
+  ASSERT_TRUE(krel::testing::start_vfs());  // nothing mounted: every file is missing
   krel::dx9_device dx(device, &factory);
   krel::resource_folders folders;
   folders.mesh = L"mesh/";

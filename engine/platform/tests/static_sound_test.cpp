@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <physfs.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,9 +21,7 @@ class static_sound_test : public testing::Test {
  protected:
   void SetUp() override {
     log_capture::instance();
-    if (!PHYSFS_isInit()) {
-      ASSERT_NE(PHYSFS_init(nullptr), 0);
-    }
+    ASSERT_TRUE(krel::testing::start_vfs());
     device = list.primary_device(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10)));
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device->direct_sound, nullptr);
