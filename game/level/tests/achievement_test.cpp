@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/string_table.h"
+#include "game/achievements/achievement_checks.h"
 #include "game/achievements/achievement_def.h"
 #include "game/achievements/achievement_dialog.h"
 #include "game/play/common/sound_slots.h"
@@ -167,6 +168,77 @@ TEST_F(achievement_timeline, hovering_another_trophy_fades_the_old_name_out_firs
   dialog.update(seconds(3.3));
   EXPECT_EQ(dialog.item_state, 0);
   EXPECT_EQ(dialog.selected, -1);
+}
+
+}  // namespace
+}  // namespace krel
+
+namespace krel {
+namespace {
+
+TEST(achievement_checks, each_check_queues_its_id_once_and_not_when_earned) {
+  struct row {
+    const char* what;
+    level_end_facts facts;
+    int mask;
+    std::vector<int> queued;
+  };
+  level_end_facts plain;
+  plain.others_caught = 1;  // one bonus missed: no 10
+  plain.current_level = 7;
+  plain.last_lost_life_level = 6;
+  auto with = [&](auto change) {
+    level_end_facts f = plain;
+    change(f);
+    return f;
+  };
+  const row rows[] = {
+      {"nothing", plain, 0, {}},
+      {"ten lives", with([](auto& f) { f.lives_reached_ten = true; }), 0, {13}},
+      {"level 20", with([](auto& f) { f.current_level = 20; }), 0, {1}},
+      {"level 40", with([](auto& f) { f.current_level = 40; }), 0, {3}},
+      {"level 60", with([](auto& f) { f.current_level = 60; }), 0, {5}},
+      {"level 80", with([](auto& f) { f.current_level = 80; }), 0, {6}},
+      {"every bonus", with([](auto& f) { f.others_caught = f.others_dropped = 0; }), 0, {10}},
+      {"50 000", with([](auto& f) { f.score = 50000; }), 0, {0}},
+      {"49 999", with([](auto& f) { f.score = 49999; }), 0, {}},
+      {"125 000", with([](auto& f) { f.score = 125000; }), 0, {2}},
+      {"200 000", with([](auto& f) { f.score = 200000; }), 0, {4}},
+      {"200 000 with 4 earned", with([](auto& f) { f.score = 200000; }), 1 << 4, {2}},
+      {"three clean", with([](auto& f) { f.last_lost_life_level = 4; }), 0, {11}},
+      {"five clean", with([](auto& f) { f.last_lost_life_level = 2; }), 0, {12}},
+      {"80% blobs", with([](auto& f) { f.blobs_dropped = 10, f.blobs_caught = 8; }), 0, {7}},
+      {"90% blobs", with([](auto& f) { f.blobs_dropped = 10, f.blobs_caught = 9; }), 0, {8}},
+      {"all blobs", with([](auto& f) { f.blobs_dropped = 10, f.blobs_caught = 10; }), 0, {9}},
+      {"all blobs with 9 earned", with([](auto& f) { f.blobs_dropped = 10, f.blobs_caught = 10; }), 1 << 9, {8}},
+      {"no blobs", with([](auto& f) { f.blobs_dropped = 0; }), 0, {}},
+      {"level 20 earned", with([](auto& f) { f.current_level = 20; }), 1 << 1, {}},
+  };
+  for (const row& r : rows) {
+    achievement_queue q;
+    q.queue_level_end(r.facts, r.mask);
+    EXPECT_EQ(q.ids(), r.queued) << r.what;
+  }
+}
+
+TEST(achievement_checks, earned_ones_are_presented_one_after_another_last_first) {
+  level_end_facts f;
+  f.current_level = 20;
+  f.score = 60000;  // 1, then 10, then 0
+  achievement_queue q;
+  int mask = 0;
+  q.queue_level_end(f, mask);
+  ASSERT_EQ(q.ids(), (std::vector<int>{1, 10, 0}));
+  achievement_dialog dialog({}, nullptr, nullptr);
+  dialog.reset(0);
+  std::vector<int> shown;
+  for (double t = 0.0; t < 30.0; t += 0.05) {
+    dialog.update(level_testing::seconds(t));
+    if (const int id = q.show_next(dialog, mask, level_testing::seconds(t)); id != -1) shown.push_back(id);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 10, 1}));
+  EXPECT_EQ(mask, (1 << 0) | (1 << 1) | (1 << 10));
+  EXPECT_TRUE(dialog.finished);
 }
 
 }  // namespace
