@@ -30,10 +30,7 @@ class loading_screen_test : public ::testing::Test {
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(KREL_RUN_DIR);  // effects come from "shader/" here
     ASSERT_TRUE(run_folder_.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
-    port::testing::device_request request;
-    request.window_width = request.back_buffer_width = width;
-    request.window_height = request.back_buffer_height = height;
-    open_real_device(gpu_, request, factory);
+    open_real_device(gpu_, port::testing::device_request::of_size(width, height), factory);
     if (IsSkipped() || HasFatalFailure()) return;
     direct3d = gpu_.direct3d;
     device = gpu_.device;

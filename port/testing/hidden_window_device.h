@@ -19,6 +19,16 @@ struct device_request {
   D3DFORMAT depth_format = D3DFMT_D24S8;
   DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING;
   DWORD window_style = WS_CAPTION;
+
+  // A window and back buffer of one size.
+  static device_request of_size(int width, int height) {
+    device_request r;
+    r.window_width = width;
+    r.window_height = height;
+    r.back_buffer_width = static_cast<UINT>(width);
+    r.back_buffer_height = static_cast<UINT>(height);
+    return r;
+  }
 };
 
 class hidden_window_device {

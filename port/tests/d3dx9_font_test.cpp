@@ -32,9 +32,7 @@ D3DXFONT_DESCW description(const wchar_t* face, int pixel_height, UINT weight = 
 class d3dx9_font : public ::testing::Test {
  protected:
   void SetUp() override {
-    port::testing::device_request request;
-    request.window_width = request.back_buffer_width = width;
-    request.window_height = request.back_buffer_height = height;
+    auto request = port::testing::device_request::of_size(width, height);
     request.window_style = WS_OVERLAPPEDWINDOW;
     const HRESULT hr = gpu_.open(request);
     if (!gpu_.direct3d) SKIP_OR_FAIL("no display");

@@ -33,10 +33,7 @@ class particle_content_test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(run_folder_.mount(KREL_RUN_DIR, nullptr)) << krel::testing::vfs_mount::error();
-    port::testing::device_request request;
-    request.window_width = request.back_buffer_width = shot_width;
-    request.window_height = request.back_buffer_height = shot_height;
-    open_real_device(gpu_, request, factory);
+    open_real_device(gpu_, port::testing::device_request::of_size(shot_width, shot_height), factory);
     if (IsSkipped() || HasFatalFailure()) return;
     direct3d = gpu_.direct3d;
     device = gpu_.device;

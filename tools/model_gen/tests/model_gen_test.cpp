@@ -68,10 +68,7 @@ class bat_model_test : public ::testing::Test {
   static constexpr int width = 512, height = 384;
   void SetUp() override {
     ASSERT_TRUE(content_mount_.mount(content_, nullptr)) << krel::testing::vfs_mount::error();
-    port::testing::device_request request;
-    request.window_width = request.back_buffer_width = width;
-    request.window_height = request.back_buffer_height = height;
-    open_real_device(gpu_, request, factory);
+    open_real_device(gpu_, port::testing::device_request::of_size(width, height), factory);
     if (IsSkipped() || HasFatalFailure()) return;
     direct3d = gpu_.direct3d;
     device = gpu_.device;
