@@ -8,6 +8,7 @@
 #include "engine/gfx/particles/particle_manager.h"
 #include "game/play/ball/ball.h"
 #include "game/play/ball/ball_type.h"
+#include "game/play/bonus/other_effects.h"
 #include "game/play/common/game_record.h"
 #include "game/play/common/sound_slots.h"
 
@@ -61,8 +62,12 @@ std::shared_ptr<play::ball> new_ball(play::arena& arena, const std::shared_ptr<c
     b->new_effect.set_transform(b->world_matrix());
   }
   arena.add_ball(b);
-  // The ball waits on the bat for a click once the ball-on-bat effect
-  // exists: it is made here, started at now and added to the arena.
+  // The ball waits on the bat until a click sends it off.
+  if (arena.player_bat) {
+    auto hold = std::make_shared<play::ball_on_bat>(*arena.player_bat, b);
+    hold->start(now);
+    arena.add_effect(hold);
+  }
   b->update_visuals(now);
   if (arena.player_bat) {
     arena.player_bat->play_animation(0, true);

@@ -9,6 +9,8 @@
 #include "game/level/setup/level_setup.h"
 #include "game/play/ball/ball.h"
 #include "game/play/ball/ball_type.h"
+#include "game/play/bonus/effect_bases.h"
+#include "game/play/effects/bonus_effect.h"
 #include "level_test_support.h"
 
 namespace krel {
@@ -159,6 +161,10 @@ TEST_F(level_set_up, a_level_gets_its_bat_on_the_rail_and_a_new_ball) {
   EXPECT_EQ(a->balls.front(), b);
   EXPECT_EQ(a->player_bat->flags & play::bat_frozen_bit, 0);
   EXPECT_EQ(a->player_bat->clip, 0);
+  // It waits on the bat for a click.
+  ASSERT_EQ(a->effects.size(), 1u);
+  EXPECT_EQ(a->effects.front()->group(), play::group_ball_on_bat);
+  EXPECT_FALSE(a->effects.front()->is_finished());
 
   level.outlines[0].points = {{-8, 0}, {-8, 30}, {8, 30}};
   EXPECT_THROW(set_up_level(context(), scene, {}, play::bat_model{}, 0), bat_rail_error);
