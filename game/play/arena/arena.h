@@ -128,6 +128,11 @@ class arena {
   void clear_effects();
   void on_button(time_stamp now, bool pressed);
   void update(const camera_matrices& camera, time_stamp now);
+  // The level's static scene, group by layer, blended items far to near.
+  void draw_scene_items(const camera_matrices& camera);
+  // Shadows, balls, carriers, shots, bricks, the bat, the effects' models
+  // and the balls' gloss, in that order.
+  void draw(const camera_matrices& camera);
 
   // A caught carrier's effect joins the arena: it displaces the effects its
   // mask names (the one of its own group becomes its predecessor), starts,

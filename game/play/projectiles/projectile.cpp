@@ -2,6 +2,7 @@
 
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/particles/particle_manager.h"
+#include "game/play/draw/draw_with_effect.h"
 
 namespace krel::play {
 
@@ -64,6 +65,13 @@ D3DXMATRIX projectile::world_matrix() const {
   D3DXMATRIX m;
   D3DXMatrixTranslation(&m, position.x, 0.5f, position.y);
   return m;
+}
+
+void projectile::draw(const camera_matrices& camera) const {
+  if (type->mesh.get() == nullptr || type->shot_material == nullptr) return;
+  // The shot meshes lie along x; the field's shots fly along z.
+  const D3DXMATRIX swap{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  draw_with_effect(camera, swap * world_matrix(), type->shot_material, type->mesh.get(), type->texture.get());
 }
 
 D3DXMATRIX projectile::effect_matrix() const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/props/props_reader.h"
+#include "engine/gfx/cameras/camera_matrices.h"
 #include "engine/gfx/particles/particle_handle.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/play/collision/oriented_box.h"
@@ -75,6 +76,8 @@ class projectile {
   void update(time_stamp now);
   // translation (x, 0.5, z)
   D3DXMATRIX world_matrix() const;
+  // Nothing without the type's mesh and material.
+  void draw(const camera_matrices& camera) const;
 
   time_stamp start_time = 0;
   time_stamp age = 0;

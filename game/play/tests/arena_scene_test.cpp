@@ -264,3 +264,38 @@ TEST_F(arena_scene, a_class_without_specular_leaves_the_effects_other_settings) 
 
 }  // namespace
 }  // namespace krel::play
+
+namespace krel::play {
+namespace {
+
+TEST_F(arena_scene, the_arena_draws_its_animated_bricks) {
+  build();
+  if (HasFatalFailure()) return;
+  // Only the animated brick stays; the arena's own drawing must show it.
+  field->bricks.remove_if([](const std::shared_ptr<brick>& b) { return dynamic_cast<animated_brick*>(b.get()) == nullptr; });
+  ASSERT_EQ(field->bricks.size(), 1u);
+  field->balls.clear();
+  field->player_bat.reset();
+  field->device = dx.get();
+  IDirect3DDevice9* d = gpu.device;
+  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(10, 8, 28), 1.0f, 0);
+  d->BeginScene();
+  const camera_matrices cam = camera();
+  field->draw_scene_items(cam);
+  field->draw(cam);
+  d->EndScene();
+
+  D3DXVECTOR3 centre{1.2f, 0.4f, 12.0f}, projected;
+  D3DXVec3TransformCoord(&projected, &centre, &cam.view_projection);
+  const int cx = static_cast<int>((projected.x + 1.0f) * 0.5f * k_width);
+  const int cy = static_cast<int>((1.0f - projected.y) * 0.5f * k_height);
+  const D3DCOLOR clear = 0x0A081Cu;
+  int lit = 0;
+  for (int y = cy - 6; y <= cy + 6; y += 2)
+    for (int x = cx - 12; x <= cx + 12; x += 2)
+      if (gpu.pixel(x, y) != clear) ++lit;
+  EXPECT_GT(lit, 40) << "at " << cx << "," << cy;
+}
+
+}  // namespace
+}  // namespace krel::play
