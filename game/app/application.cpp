@@ -8,6 +8,7 @@
 #include "engine/core/props/props_loader.h"
 #include "engine/core/resources/loading_finished.h"
 #include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/debug/vis_debug.h"
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/fonts/dx_font.h"
 #include "engine/gfx/gui/gui_widgets.h"
@@ -104,6 +105,22 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   folders.skin_mesh_options = 0;
   sync_ = std::make_unique<gpu_sync>(device_);
   resources_ = std::make_unique<resource_set>(device_, sound_, L"", folders);
+  // The shipped game builds the debug overlay (its font, meshes, textures
+  // and effect) and lets it go again at the end of construction: it is never
+  // installed in the process-wide slot, so what game code queues goes
+  // nowhere.
+  std::unique_ptr<vis_debug> overlay;
+  effect_handle overlay_effect;
+  try {
+    overlay_effect = resources_->effects->get(L"vis_debug", 1);
+  } catch (const std::exception& e) {
+    // A device that compiles no effect at all, as for the GUI below.
+    KREL_LOG(log_error(), "debug overlay not available: " << e.what());
+  }
+  if (overlay_effect) {
+    const texture_handle black = resources_->textures->get(L"gui/black", 0);
+    overlay = std::make_unique<vis_debug>(device_, overlay_effect, black, resources_->textures->get(L"white", 0));
+  }
   if (resources_->effects_loader) resources_->effects_loader->macros.emplace_back("SKIN_MATRIX_ARRAY_SIZE", "30");
   debug_camera_.init(1.0f, 500.0f);
   debug_camera_.position = D3DXVECTOR3(0, 0, -10);
@@ -138,6 +155,7 @@ application::application(main_window* window, dx9_device* device, sound_device* 
   now_ = hires_elapsed(origin_);
   pictures_->start(now_);
   preload_index_ = 0;
+  overlay.reset();
 }
 
 application::~application() {
