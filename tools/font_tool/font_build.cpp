@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <fstream>
 #include <sstream>
 
 #include "writers.h"
@@ -310,6 +311,14 @@ bool build_font(const font_spec& spec, const std::vector<char32_t>& chars, const
     tai << spec.name << "_" << static_cast<unsigned>(g.code) << "\t\t" << page_name(g.page) << ", 0, 2D, "
         << fraction(g.x, spec.page_width) << ", " << fraction(g.y, h) << ", 0.0, "
         << fraction(g.width, spec.page_width) << ", " << fraction(g.height, h) << "\n";
+  }
+  for (const std::string& extra : spec.atlas_appendices) {
+    std::ifstream in(extra, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + extra;
+      return false;
+    }
+    tai << in.rdbuf();
   }
   const fs::path tai_path = root / "data/atlas" / (spec.atlas_name + ".tai");
   if (!content_gen::write_file(tai_path.string(), tai.str())) {

@@ -17,6 +17,8 @@ struct font_spec {
   std::string atlas_name;   // data/atlas/<atlas_name>.tai
   std::string font_file;    // config/font/<font_file>.sp
   int page_width = 512;
+  // Atlas lines of other pictures, appended after the glyphs' own.
+  std::vector<std::string> atlas_appendices;
 };
 
 struct built_font {

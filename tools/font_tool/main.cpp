@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   if (argc < 9) {
     std::fprintf(stderr,
-                 "usage: font_tool RUN_DIR NAME FAMILY STYLE PIXELS ATLAS FONT_FILE PAGE_WIDTH [TEXT_FILE...]\n");
+                 "usage: font_tool RUN_DIR NAME FAMILY STYLE PIXELS ATLAS FONT_FILE PAGE_WIDTH [TEXT_FILE...] [--append-atlas=LINES]\n");
     return 2;
   }
   font_tool::font_spec spec;
@@ -23,7 +23,15 @@ int main(int argc, char** argv) {
   spec.atlas_name = argv[6];
   spec.font_file = argv[7];
   spec.page_width = std::stoi(argv[8]);
-  std::vector<std::string> texts(argv + 9, argv + argc);
+  std::vector<std::string> texts;
+  const std::string append = "--append-atlas=";
+  for (int i = 9; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind(append, 0) == 0)
+      spec.atlas_appendices.push_back(arg.substr(append.size()));
+    else
+      texts.push_back(arg);
+  }
   std::string error;
   const std::vector<char32_t> chars = font_tool::glyph_set(texts, error);
   if (chars.empty()) {
