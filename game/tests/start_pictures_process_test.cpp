@@ -149,6 +149,13 @@ class game_pictures : public ::testing::Test {
     return done();
   }
 
+  // With ZENTAVIK_PICTURES_SHOTS set to a folder, what the X server shows
+  // is saved there as name.png, to be looked at.
+  void keep(const std::string& name) const {
+    if (const char* folder = std::getenv("ZENTAVIK_PICTURES_SHOTS"))
+      std::system(("import -display " + display + " -window root '" + folder + "/" + name + ".png'").c_str());
+  }
+
   std::string shot(int n) const {
     char name[64];
     std::snprintf(name, sizeof name, "/Quorin/Zentavik/screenshots/zentavik_%05d.png", n);
@@ -188,6 +195,8 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
       },
       20s));
   EXPECT_NE(layout_pixel(first, 512, 384), clear_rgb);
+  std::this_thread::sleep_for(800ms);
+  keep("1_studio");
   EXPECT_EQ(title_letters([&](int lx, int ly) { return layout_pixel(first, lx, ly); }), 0);
 
   // Escape: the logo fades out at once and the title follows well before
@@ -201,16 +210,21 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
       },
       6s));
   EXPECT_LT(std::chrono::steady_clock::now() - skipped_at, 3s);
+  keep("2_title");
 
   // Escape again: the title goes; the loading screen and then the frame's
   // clear colour follow.
   key(XK_Escape);
+  int looks = 0;
   ASSERT_TRUE(wait_for(
       [&] {
         const picture p = on_screen();
+        // The loading screen: white around its picture.
+        if (!p.rgb.empty() && layout_pixel(p, 20, 20) == 0xFFFFFF && looks < 3) keep("3_loading_" + std::to_string(looks++));
         return !p.rgb.empty() && layout_pixel(p, 512, 700) == clear_rgb;
       },
       60s));
+  keep("4_after_loading");
 
   for (int n = 1; n <= 2; ++n) {
     key(XK_Print);
@@ -218,6 +232,7 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
     ASSERT_TRUE(wait_for([&] { return ::access(file.c_str(), F_OK) == 0; }, 10s)) << file;
     std::this_thread::sleep_for(300ms);  // the message is drawn in the frames after
     const picture screen = on_screen();
+    keep("5_message_" + std::to_string(n));
 
     std::ifstream f(file, std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
