@@ -146,7 +146,13 @@ D3DXHANDLE effect_impl::handle(token_kind kind, int index, int sub) {
 }
 
 const effect_impl::token* effect_impl::find_token(D3DXHANDLE h) const {
-  if (!h || !token_set_.count(static_cast<const void*>(h))) return nullptr;
+  if (!h) return nullptr;
+  const void* p = static_cast<const void*>(h);
+  const void*& recent = recent_tokens_[(reinterpret_cast<std::uintptr_t>(p) / sizeof(token)) % recent_tokens_.size()];
+  if (recent != p) {
+    if (!token_set_.count(p)) return nullptr;
+    recent = p;
+  }
   return reinterpret_cast<const token*>(h);
 }
 
@@ -284,6 +290,10 @@ D3DXHANDLE effect_impl::GetPassByName(D3DXHANDLE technique, LPCSTR name) {
 HRESULT effect_impl::store(D3DXHANDLE h, const float* values, std::size_t count, bool from_ints) {
   int p, el;
   if (!resolve(h, p, el)) return D3DERR_INVALIDCALL;
+  return store_at(p, el, values, count, from_ints);
+}
+
+HRESULT effect_impl::store_at(int p, int el, const float* values, std::size_t count, bool from_ints) {
   const auto& d = desc_.parameters[std::size_t(p)];
   if (d.is_texture() || d.is_sampler() || d.type == base_type::string) return D3DERR_INVALIDCALL;
   value_slot& s = *params_[std::size_t(p)].slot;
@@ -427,7 +437,7 @@ HRESULT effect_impl::SetMatrix(D3DXHANDLE h, const D3DXMATRIX* m) {
   int k = 0;
   for (int r = 0; r < d.rows && r < 4; ++r)
     for (int c = 0; c < d.columns && c < 4; ++c) v[k++] = m->m[r][c];
-  return store(h, v, std::size_t(k), false);
+  return store_at(p, el, v, std::size_t(k), false);
 }
 HRESULT effect_impl::GetMatrix(D3DXHANDLE h, D3DXMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;

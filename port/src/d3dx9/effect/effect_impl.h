@@ -132,6 +132,7 @@ class effect_impl final : public com_object<ID3DXEffect> {
   int resolve_technique(D3DXHANDLE h) const;
   // Writes count floats (converted to the parameter's type) at element.
   HRESULT store(D3DXHANDLE h, const float* values, std::size_t count, bool from_ints);
+  HRESULT store_at(int param, int element, const float* values, std::size_t count, bool from_ints);
   HRESULT load(D3DXHANDLE h, float* values, std::size_t count) const;
   bool technique_valid(int t) const;
   DWORD evaluate(const state_assignment& a, const state_value& v) const;
@@ -151,6 +152,9 @@ class effect_impl final : public com_object<ID3DXEffect> {
   std::vector<shader_rt> shaders_;
   std::deque<token> tokens_;
   std::unordered_set<const void*> token_set_;
+  // The handles resolved last, by their address: a per-object loop asks
+  // for the same few every time, and tokens live as long as the effect.
+  mutable std::array<const void*, 8> recent_tokens_{};
   std::vector<D3DXHANDLE> param_handles_, technique_handles_;
   std::vector<std::vector<D3DXHANDLE>> pass_handles_;
   int technique_ = -1;
