@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log/log.h"
-#include "game/screens/game/achievement_checks.h"
+#include "game/achievements/achievement_checks.h"
 #include "game/session/session_settings.h"
 #include "game/state/high_scores.h"
 #include "game/state/saved_state.h"
@@ -216,14 +216,20 @@ void game_run::load(int level) {
 
 void game_run::level_end_checks() {
   const profile& p = active_profile();
+  const carrier_counts c = world_.counts();
   level_end_facts f;
-  f.achievement_mask = p.achievement_mask;
   f.lives_reached_ten = lives_reached_ten_;
   f.current_level = p.current_level;
   f.last_lost_life_level = p.last_lost_life_level;
   f.score = record_.score;
-  f.counts = world_.counts();
-  for (int id : level_end_achievements(f)) queue_achievement(id);
+  f.others_caught = c.others_caught;
+  f.others_dropped = c.others_dropped;
+  f.blobs_caught = c.blobs_caught;
+  f.blobs_dropped = c.blobs_dropped;
+  // The presentation goes through the world, so only the checks are taken.
+  krel::achievement_queue checks;
+  checks.queue_level_end(f, p.achievement_mask);
+  for (int id : checks.ids()) queue_achievement(id);
 }
 
 void game_run::queue_achievement(int id) {
