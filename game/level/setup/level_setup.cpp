@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
+#include <iterator>
 
 #include "engine/core/random.h"
 #include "engine/gfx/materials/mmgr.h"
@@ -18,6 +20,12 @@ namespace {
 constexpr int new_ball_slot = 4;
 constexpr int skinned_mesh_flags = 2;
 }  // namespace
+
+std::wstring level_file_name(int n) {
+  wchar_t name[32];
+  std::swprintf(name, std::size(name), L"level/Level%02d.lev", n);
+  return name;
+}
 
 play::bat_model load_bat_model(resource_set& resources, mmgr& materials) {
   play::bat_model m;

@@ -2,6 +2,7 @@
 // A level made ready for play: a fresh arena filled from the level data, the
 // bat on its rail, and new balls served onto the bat.
 #include <memory>
+#include <string>
 
 #include "engine/core/clock.h"
 #include "game/level/scene/level_scene.h"
@@ -19,6 +20,9 @@ namespace krel {
 // Clip start and length in the bat model's timeline: idle loop, ball lost,
 // level cleared.
 inline constexpr play::bat_clip bat_clips[3] = {{0.0f, 2.25f}, {2.28125f, 2.6875f}, {5.0f, 2.4375f}};
+
+// "level/Level%02d.lev" of a level file number.
+std::wstring level_file_name(int n);
 
 // The bat's look from the caches: "bat/simple_bat" and its shadow.
 play::bat_model load_bat_model(resource_set& resources, mmgr& materials);

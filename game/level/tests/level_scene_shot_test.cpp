@@ -131,7 +131,7 @@ class level_shots : public ::testing::Test {
 
 TEST_F(level_shots, a_real_level_from_the_game_camera) {
   level_data level;
-  load_level_file(level, L"data/level/Level01.lev");
+  load_level_file(level, L"data/" + level_file_name(1));
   props::props_holder class_file = props::load_stream(L"config/brick_config.sp");
   ASSERT_TRUE(class_file);
   play::brick_class_map classes;

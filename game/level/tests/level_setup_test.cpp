@@ -143,6 +143,12 @@ TEST(new_balls, start_near_the_bat_heading_away_within_an_eighth_turn) {
   }
 }
 
+TEST(level_files, are_named_by_their_number_with_two_digits_at_least) {
+  EXPECT_EQ(level_file_name(1), L"level/Level01.lev");
+  EXPECT_EQ(level_file_name(80), L"level/Level80.lev");
+  EXPECT_EQ(level_file_name(123), L"level/Level123.lev");
+}
+
 class level_set_up : public level_testing::arena_fixture {};
 
 TEST_F(level_set_up, a_level_gets_its_bat_on_the_rail_and_a_new_ball) {
