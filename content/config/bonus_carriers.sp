@@ -2,6 +2,12 @@
 // how it moves and which texts name it. Speeds are units per second.
 
 magnet {
+  skin_mesh "powerup/magnet"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/magnet"
+  attach_mesh "powerup/magnet"
+  attach_tex_0 "power_up/magnet"
+  attach_material "skin.bonus_carrier"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -11,6 +17,12 @@ magnet {
 }
 
 laser {
+  skin_mesh "powerup/laser"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/laser"
+  attach_mesh "powerup/laser"
+  attach_tex_0 "power_up/laser"
+  attach_material "skin.bonus_carrier"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -20,6 +32,12 @@ laser {
 }
 
 rocket {
+  skin_mesh "powerup/rocket"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/rocket"
+  attach_mesh "powerup/rocket"
+  attach_tex_0 "power_up/rocket"
+  attach_material "skin.bonus_carrier"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -29,6 +47,12 @@ rocket {
 }
 
 minigun {
+  skin_mesh "powerup/minigun"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/minigun"
+  attach_mesh "powerup/minigun"
+  attach_tex_0 "power_up/minigun"
+  attach_material "skin.bonus_carrier"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -38,6 +62,9 @@ minigun {
 }
 
 multi_balls {
+  skin_mesh "powerup/multi_balls"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/multi_balls"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -46,6 +73,9 @@ multi_balls {
 }
 
 scale_minus {
+  skin_mesh "powerup/scale_minus"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/scale_minus"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -54,6 +84,9 @@ scale_minus {
 }
 
 scale_plus {
+  skin_mesh "powerup/scale_plus"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/scale_plus"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -62,6 +95,9 @@ scale_plus {
 }
 
 speed_up {
+  skin_mesh "powerup/speed_up"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/speed_up"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -70,6 +106,9 @@ speed_up {
 }
 
 speed_down {
+  skin_mesh "powerup/speed_down"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/speed_down"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -78,6 +117,9 @@ speed_down {
 }
 
 score_plus {
+  skin_mesh "powerup/score_plus"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/score_plus"
   effect "carrier_score"
   score 250
   speed 6.0
@@ -87,6 +129,9 @@ score_plus {
 }
 
 score_minus {
+  skin_mesh "powerup/score_minus"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/score_minus"
   effect "carrier_bad"
   score -250
   speed 6.0
@@ -96,6 +141,9 @@ score_minus {
 }
 
 extra_life {
+  skin_mesh "powerup/extra_life"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/extra_life"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -104,6 +152,9 @@ extra_life {
 }
 
 next_level {
+  skin_mesh "powerup/next_level"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/next_level"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -112,6 +163,9 @@ next_level {
 }
 
 explosive_ball {
+  skin_mesh "powerup/explosive_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/explosive_ball"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -120,6 +174,9 @@ explosive_ball {
 }
 
 acid_ball {
+  skin_mesh "powerup/acid_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/acid_ball"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -128,6 +185,9 @@ acid_ball {
 }
 
 no_explosive_ball {
+  skin_mesh "powerup/no_explosive_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/no_explosive_ball"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -136,6 +196,9 @@ no_explosive_ball {
 }
 
 no_acid_ball {
+  skin_mesh "powerup/no_acid_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/no_acid_ball"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -144,6 +207,9 @@ no_acid_ball {
 }
 
 crazy_balls {
+  skin_mesh "powerup/crazy_balls"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/crazy_balls"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -153,6 +219,9 @@ crazy_balls {
 }
 
 lightning {
+  skin_mesh "powerup/lightning"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/lightning"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -161,6 +230,12 @@ lightning {
 }
 
 score_magnet {
+  skin_mesh "powerup/score_magnet"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/score_magnet"
+  attach_mesh "powerup/score_magnet"
+  attach_tex_0 "power_up/score_magnet"
+  attach_material "skin.bonus_carrier"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -170,6 +245,9 @@ score_magnet {
 }
 
 bat_freeze {
+  skin_mesh "powerup/bat_freeze"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/bat_freeze"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -179,6 +257,9 @@ bat_freeze {
 }
 
 guard_band {
+  skin_mesh "powerup/guard_band"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/guard_band"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -188,6 +269,9 @@ guard_band {
 }
 
 small_ball {
+  skin_mesh "powerup/small_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/small_ball"
   effect "carrier_bad"
   score 5
   speed 6.0
@@ -196,6 +280,9 @@ small_ball {
 }
 
 big_ball {
+  skin_mesh "powerup/big_ball"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/big_ball"
   effect "carrier_good"
   score 10
   speed 6.0
@@ -204,6 +291,9 @@ big_ball {
 }
 
 score_blob0 {
+  skin_mesh "powerup/score_blob0"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/gem2_blue"
   effect "carrier_score"
   score 20
   speed 6.0
@@ -213,6 +303,9 @@ score_blob0 {
 }
 
 score_blob1 {
+  skin_mesh "powerup/score_blob1"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/score_blob1"
   effect "carrier_score"
   score 50
   speed 6.0
@@ -222,6 +315,9 @@ score_blob1 {
 }
 
 score_blob2 {
+  skin_mesh "powerup/score_blob2"
+  skin_material "skin.bonus_carrier"
+  texture "power_up/score_blob2"
   effect "carrier_score"
   score 100
   speed 6.0

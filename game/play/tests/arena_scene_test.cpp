@@ -5,6 +5,8 @@
 // to look at.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 
 #include <cstdlib>
@@ -295,6 +297,118 @@ TEST_F(arena_scene, the_arena_draws_its_animated_bricks) {
     for (int x = cx - 12; x <= cx + 12; x += 2)
       if (gpu.pixel(x, y) != clear) ++lit;
   EXPECT_GT(lit, 40) << "at " << cx << "," << cy;
+}
+
+}  // namespace
+}  // namespace krel::play
+
+#include "game/play/bonus/bonus_carrier.h"
+#include "game/play/bonus/bonus_kinds.h"
+#include "game/play/bonus/create_bonus.h"
+#include "game/play/effects/bonus_effect.h"
+
+namespace krel::play {
+namespace {
+
+class carrier_scene : public arena_scene {
+ protected:
+  void frame() {
+    IDirect3DDevice9* d = gpu.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(10, 8, 28), 1.0f, 0);
+    d->BeginScene();
+    field->draw(camera());
+    d->EndScene();
+  }
+
+  void save(const std::string& name) {
+    const char* folder = std::getenv("ZENTAVIK_PLAY_SHOTS");
+    if (folder == nullptr) return;
+    IDirect3DSurface9* bb = nullptr;
+    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    ASSERT_NE(bb, nullptr);
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    std::remove(path.c_str());
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(path).c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
+    bb->Release();
+  }
+
+  // The whole back buffer in one read-back, 0x00RRGGBB row by row.
+  std::vector<D3DCOLOR> pixels() {
+    std::vector<D3DCOLOR> out(static_cast<std::size_t>(k_width) * k_height, 0);
+    IDirect3DSurface9* bb = nullptr;
+    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DLOCKED_RECT lr{};
+    if (bb != nullptr && SUCCEEDED(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+      for (int y = 0; y < k_height; ++y)
+        for (int x = 0; x < k_width; ++x) {
+          D3DCOLOR c;
+          std::memcpy(&c, static_cast<const char*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+          out[static_cast<std::size_t>(y) * k_width + x] = c & 0x00FFFFFFu;
+        }
+      bb->UnlockRect();
+    }
+    if (bb != nullptr) bb->Release();
+    return out;
+  }
+};
+
+TEST_F(carrier_scene, one_carrier_of_each_kind_and_the_bat_with_each_power_up) {
+  build();
+  if (HasFatalFailure()) return;
+  field->device = dx.get();
+  field->resources = resources.get();
+  field->materials = materials.get();
+  field->bricks.clear();
+  field->balls.clear();
+  const time_stamp now = field->now;
+  const camera_matrices cam = camera();
+  const D3DCOLOR clear = 0x0A081Cu;
+  std::vector<vec2> places;
+  for (int kind = 0; kind < bonus::kind_count; ++kind) {
+    const vec2 at{-8.0f + 2.0f * static_cast<float>(kind % 9), 4.0f + 3.5f * static_cast<float>(kind / 9)};
+    auto c = create_bonus(*field, kind, now, at);
+    ASSERT_TRUE(c);
+    ASSERT_NE(c->visual->skin_mesh.get(), nullptr) << bonus::kind_name(kind);
+    ASSERT_NE(c->visual->skin_texture.get(), nullptr) << bonus::kind_name(kind);
+    // Grown in and at rest, a third into its turn.
+    c->creation_time = now - seconds(1.33);
+    c->last_update_time = now;
+    c->velocity = {0.0f, 0.0f};
+    c->update(now, {});
+    field->carriers.push_back(c);
+    places.push_back(at);
+  }
+  frame();
+  save("carriers");
+  const std::vector<D3DCOLOR> shot = pixels();
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    D3DXVECTOR3 p{places[i].x, 1.0f, places[i].y}, s;
+    D3DXVec3TransformCoord(&s, &p, &cam.view_projection);
+    const int cx = static_cast<int>((s.x + 1.0f) * 0.5f * k_width);
+    const int cy = static_cast<int>((1.0f - s.y) * 0.5f * k_height);
+    int lit = 0;
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x)
+        if (shot[static_cast<std::size_t>(y) * k_width + x] != clear) ++lit;
+    EXPECT_GT(lit, 20) << bonus::kind_name(static_cast<int>(i));
+  }
+
+  // The bat alone, then with each power-up model at its bone.
+  field->carriers.clear();
+  frame();
+  const std::vector<D3DCOLOR> plain = pixels();
+  for (int kind : {bonus::k_magnet, bonus::k_laser, bonus::k_rocket, bonus::k_minigun, bonus::k_score_magnet}) {
+    const std::shared_ptr<bonus_effect> e = create_bonus(*field, kind, now, {0.0f, 5.0f})->effect();
+    e->start(now - seconds(0.4));
+    e->update(cam, now);
+    field->effects = {e};
+    frame();
+    save(std::string("bat_") + (bonus::kind_name(kind) + 9));  // past "bonus::k_"
+    const std::vector<D3DCOLOR> with = pixels();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) changed += with[i] != plain[i] ? 1 : 0;
+    EXPECT_GT(changed, 30u) << bonus::kind_name(kind);
+  }
 }
 
 }  // namespace
