@@ -26,6 +26,7 @@
 #include "game/app/default_window_size.h"
 #include "game/startup/dispatch_guard.h"
 #include "game/startup/globals.h"
+#include "game/screens/game/game_screen.h"
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_options.h"
 #include "game/startup/startup_sound.h"
@@ -257,6 +258,12 @@ class game_run {
 
   void create_application() {
     app_ = std::make_unique<application>(&window_, dx_device_.get(), sound_->device(), mouse_.get(), &options_);
+    app_->set_screen_maker([](application& app, screen_kind kind, int, const std::wstring& level_name) {
+      // The menu screen plugs in here once it is built.
+      std::unique_ptr<screen> s;
+      if (kind == screen_kind::game) s = make_game_screen(app, level_name);
+      return s;
+    });
     window_.mouse = app_.get();
     window_.keys = app_.get();
     window_.hook = app_.get();

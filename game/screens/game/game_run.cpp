@@ -28,8 +28,9 @@ game_run::game_run(saved_state& state, session_settings& session, run_world& wor
   record_.lives = p.lives;
   record_.score = p.score;
   record_.level_start_score = 0;
-  load(p.current_level);
 }
+
+void game_run::load_first_level() { load(active_profile().current_level); }
 
 profile& game_run::active_profile() { return state_store_.active_profile(); }
 

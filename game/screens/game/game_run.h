@@ -35,9 +35,10 @@ struct level_banner {
 
 class game_run {
  public:
-  // Takes lives and score from the active profile and loads its current
-  // level.
+  // Takes lives and score from the active profile.
   game_run(saved_state& state, session_settings& session, run_world& world);
+  // The profile's current level, once the world can reach the run.
+  void load_first_level();
 
   void enter(time_stamp now);
   // One frame; true when the run asks to go back to the menu.

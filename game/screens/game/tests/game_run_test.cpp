@@ -30,6 +30,7 @@ class game_run_test : public ::testing::Test {
   // Builds the run and plays its first frame at screen time 0.
   void start() {
     run = std::make_unique<game_run>(state, session, world);
+    run->load_first_level();
     run->enter(now);
     step();
   }

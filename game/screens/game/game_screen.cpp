@@ -1,0 +1,283 @@
+#include "game/screens/game/game_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/log/log.h"
+#include "engine/core/props/props_loader.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/materials/mmgr.h"
+#include "engine/gfx/particles/particle_manager.h"
+#include "engine/platform/sound/sound.h"
+#include "engine/platform/sound/sound_device.h"
+#include "game/app/application.h"
+#include "game/gui/ingame_gui.h"
+#include "game/level/level_file.h"
+#include "game/level/scene/level_scene.h"
+#include "game/play/arena/arena.h"
+#include "game/play/ball/ball.h"
+#include "game/play/bat/bat.h"
+#include "game/play/bonus/bonus_carrier.h"
+#include "game/play/bonus/bonus_kinds.h"
+#include "game/play/bonus/create_bonus.h"
+#include "game/play/draw/draw_with_effect.h"
+#include "game/screens/game/switch_sound_slots.h"
+#include "game/session/level_sequence.h"
+#include "game/session/session_settings.h"
+#include "game/state/saved_state.h"
+
+namespace krel {
+
+namespace {
+
+constexpr int bat_units = 600;
+constexpr int key_pause = 19;
+constexpr int key_space = 32;
+constexpr int key_escape = 27;
+
+}  // namespace
+
+std::wstring level_file_name(int file_number) {
+  wchar_t name[32];
+  std::swprintf(name, 32, L"level/Level%02d.lev", file_number);
+  return name;
+}
+
+play::brick_class_map load_required_brick_classes(const std::wstring& config_folder) {
+  props::props_holder file = props::load_stream(config_folder + L"brick_config.sp");
+  if (!file) throw std::runtime_error("Loading of brick_config failed");
+  play::brick_class_map classes;
+  play::load_brick_classes(*file, classes, nullptr);
+  if (classes.empty()) throw std::runtime_error("brick_config holds no brick classes");
+  return classes;
+}
+
+game_screen::game_screen(const game_screen_context& context) : context_(context) {
+  brick_classes_ = load_required_brick_classes();
+
+  const D3DVIEWPORT9& vp = context_.device->viewport();
+  camera_ = load_camera(static_cast<float>(vp.Width) / static_cast<float>(std::max<DWORD>(vp.Height, 1)),
+                        context_.state->fixed_camera);
+
+  props::props_holder ball_file = props::load_stream(L"config/ball_config.sp");
+  if (!ball_file) throw std::runtime_error("unable to load ball config");
+  play::ball_config ball_config;
+  play::read_ball_config(*ball_file, ball_config);
+  ball_type_ = std::make_shared<const play::ball_type>(
+      play::resolve_ball_type(ball_config, *context_.resources, *context_.materials));
+  bat_model_ = load_bat_model(*context_.resources, *context_.materials);
+
+  // The HUD's atlas images and the shared effect are drawn by the game
+  // screen's 2-D layer, still to come.
+  level_complete_ = context_.resources->static_sounds->get(L"sound/level_complete");
+  context_.resources->static_sounds->get(L"sound/ball_new");
+
+  achievement_cues cues;
+  cues.earned = context_.resources->static_sounds->get(L"sound/achievement");
+  cues.fly = context_.resources->static_sounds->get(L"sound/trophy_fly");
+  cues.placed = context_.resources->static_sounds->get(L"sound/trophy_placed");
+  dialog_ = std::make_unique<achievement_dialog>(cues, context_.gui, &slots_);
+
+  run_ = std::make_unique<game::game_run>(*context_.state, *context_.session, *this);
+  run_->load_first_level();
+
+  music_ = context_.resources->streaming_sounds->get(L"game_theme");
+  if (sound* m = music_.get()) {
+    m->set_looping(true);
+    m->play();
+  }
+}
+
+game_screen::~game_screen() {
+  if (sound* m = music_.get()) m->stop();
+}
+
+void game_screen::enter(const time_stamp& now) {
+  run_->enter(now);
+  dialog_->reset(0);
+  if (arena_ && arena_->player_bat) arena_->player_bat->play_animation(0, true);
+  update_camera();
+}
+
+void game_screen::update_camera() {
+  camera_.t = arena_ && arena_->player_bat ? arena_->player_bat->position : 0.0f;
+  game_camera_matrices(camera_, camera_matrices_);
+}
+
+int game_screen::update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>&) {
+  // The GUI frame of the banner, HUD, popup and the statistics and
+  // achievement pages comes with the game screen's 2-D layer.
+  update_camera();
+  const bool leave = run_->update(now);
+  if (music_.get() != nullptr) {
+    const int v = volume_to_attenuation(run_->screen_fader().value());
+    music_->set_volume(v + 1);
+    music_->set_volume(v);
+  }
+  if (!run_->pause().paused() && context_.particles) context_.particles->update(run_->game_time());
+  game::switch_sound_slots(slots_);
+  return leave ? to_menu : stay;
+}
+
+void game_screen::render() {
+  IDirect3DDevice9* d = context_.device->device();
+  d->BeginScene();
+  if (arena_) {
+    arena_->draw_scene_items(camera_matrices_);
+    arena_->draw(camera_matrices_);
+  }
+  if (context_.particles) context_.particles->render(camera_matrices_, 0);
+  // The 2-D layer (banner, HUD, fade, pause overlay, popup, pages) and the
+  // achievement trophy draw here once that layer is built.
+  d->EndScene();
+}
+
+void game_screen::notify(int what) {
+  if (what == focus_lost) {
+    run_->focus_lost();
+  } else if (what == became_active) {
+    if (sound* m = music_.get()) {
+      const int v = m->get_volume();
+      m->set_volume(v - 1);
+      m->set_volume(v);
+    }
+  }
+}
+
+void game_screen::mouse_move(int dx, int) {
+  if (run_->pause().paused() || !arena_ || !arena_->player_bat) return;
+  play::bat& b = *arena_->player_bat;
+  if (b.flags & play::bat_frozen_bit) return;
+  bat_units_ = std::clamp(bat_units_ + dx, 0, bat_units);
+  b.position = std::clamp(static_cast<float>(bat_units_) * 0.0016666667f, 0.0f, 1.0f);
+}
+
+void game_screen::mouse_button(int button, int down) {
+  if (run_->pause().paused() || button != 1 || !arena_) return;
+  const game::game_state s = run_->state();
+  if (down && s != game::game_state::level_end && s != game::game_state::statistics && arena_->player_bat &&
+      arena_->player_bat->magnet() && !arena_->player_bat->held.empty())
+    arena_->player_bat->release_held_balls();
+  if (s != game::game_state::ball_lost) arena_->on_button(run_->game_time(), down != 0);
+}
+
+void game_screen::on_key(int key, bool down) {
+  if (!down) return;
+  if (key == key_escape) run_->on_escape();
+  if (key == key_pause || key == key_space) run_->toggle_pause();
+}
+
+// run_world over the arena.
+
+int game_screen::balls_in_play() const { return arena_ ? static_cast<int>(arena_->balls.size()) : 0; }
+
+int game_screen::bricks_left() const { return arena_ ? static_cast<int>(arena_->bricks.size()) : 0; }
+
+bool game_screen::carriers_falling() const { return arena_ && !arena_->carriers.empty(); }
+
+game::carrier_counts game_screen::counts() const {
+  if (!arena_) return {};
+  return {arena_->others_caught, arena_->others_dropped, arena_->blobs_caught, arena_->blobs_dropped};
+}
+
+bool game_screen::projectile_destroyed_brick() const { return arena_ && arena_->projectile_destroyed_brick; }
+
+void game_screen::lose_ball() {
+  play::bat& b = *arena_->player_bat;
+  b.play_animation(1, false);
+  for (auto& c : arena_->carriers)
+    if (!play::is_score_blob(*c)) c->start_fading();
+  arena_->clear_effects();
+  b.reset();
+  b.flags |= play::bat_frozen_bit;
+}
+
+void game_screen::finish_level() {
+  arena_->clear_effects();
+  play::bat& b = *arena_->player_bat;
+  b.reset();
+  b.flags |= play::bat_frozen_bit;
+  b.play_animation(2, false);
+  slots_.queue(10, level_complete_);
+}
+
+void game_screen::new_ball() { krel::new_ball(*arena_, ball_type_, run_->game_time()); }
+
+void game_screen::drop_next_level_carrier(time_stamp game_time) {
+  std::shared_ptr<play::bonus_carrier> c = play::create_bonus(*arena_, play::bonus::k_next_level, game_time, {0.0f, 15.0f});
+  if (!c) return;
+  c->creation_time = game_time;
+  c->last_update_time = game_time;
+  arena_->add_bonus_carrier(std::move(c));
+}
+
+void game_screen::load_level(int level) {
+  std::wstring file;
+  if (!first_level_loaded_ && !context_.level_name.empty())
+    file = context_.level_name;
+  else
+    file = level_file_name(map_level_index(context_.gui ? context_.gui->level_sequence : std::vector<int>{}, level));
+  first_level_loaded_ = true;
+
+  level_data data;
+  load_level_file(data, L"data/" + file);
+  const profile& p = context_.state->active_profile();
+  const int difficulty = std::clamp(p.difficulty, 0, 2);
+  KREL_LOG(log_game(), "Difficulty: " << difficulty
+                                      << ", score multiplier: " << play::difficulty_table[difficulty].score_multiplier);
+
+  play::arena_context ac;
+  ac.device = context_.device;
+  ac.materials = context_.materials;
+  ac.resources = context_.resources;
+  ac.particles = context_.particles;
+  ac.difficulty = difficulty;
+  ac.slots = &slots_;
+  ac.game = &run_->record();
+  const play::render_context render{&camera_matrices_, context_.device};
+  level_build_context scene;
+  scene.render = &render;
+  scene.level = &data;
+  scene.static_meshes = context_.resources->static_meshes.get();
+  scene.skin_meshes = context_.resources->skin_meshes.get();
+  scene.textures = context_.resources->textures.get();
+  scene.sounds = context_.resources->static_sounds.get();
+  scene.slots = &slots_;
+  scene.materials = context_.materials;
+  scene.particles = context_.particles;
+  const time_stamp now = run_ ? run_->game_time() : 0;
+  std::unique_ptr<play::arena> next = set_up_level(ac, scene, brick_classes_, bat_model_, now);
+  // A level without bricks would be cleared on its first frame.
+  if (next->bricks.empty()) throw std::runtime_error("Level '" + std::string(file.begin(), file.end()) + "' has no bricks");
+  arena_ = std::move(next);
+  bat_units_ = 0;
+  krel::new_ball(*arena_, ball_type_, now);
+  dialog_->reset(run_ ? run_->screen_time() : 0);
+}
+
+void game_screen::step(time_stamp game_time) {
+  if (!arena_) return;
+  arena_->update(camera_matrices_, game_time);
+}
+
+void game_screen::present_achievement(int id, time_stamp screen_time) { dialog_->present(screen_time, id); }
+
+void game_screen::update_achievement(time_stamp screen_time) { dialog_->update(screen_time); }
+
+bool game_screen::achievement_finished() const { return dialog_->finished; }
+
+std::unique_ptr<screen> make_game_screen(application& app, const std::wstring& level_name) {
+  game_screen_context c;
+  c.device = app.device();
+  c.materials = app.materials();
+  c.resources = app.resources();
+  c.particles = app.particles();
+  c.gui = app.gui();
+  c.session = &app.settings();
+  c.state = app.options()->state.get();
+  c.level_name = level_name;
+  return std::make_unique<game_screen>(c);
+}
+
+}  // namespace krel
