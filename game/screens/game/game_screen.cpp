@@ -38,12 +38,6 @@ constexpr int key_escape = 27;
 
 }  // namespace
 
-std::wstring level_file_name(int file_number) {
-  wchar_t name[32];
-  std::swprintf(name, 32, L"level/Level%02d.lev", file_number);
-  return name;
-}
-
 play::brick_class_map load_required_brick_classes(const std::wstring& config_folder) {
   props::props_holder file = props::load_stream(config_folder + L"brick_config.sp");
   if (!file) throw std::runtime_error("Loading of brick_config failed");

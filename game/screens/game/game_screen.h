@@ -27,9 +27,6 @@ class ingame_gui;
 struct session_settings;
 struct saved_state;
 
-// "level/Level%02d.lev" of a level file number.
-std::wstring level_file_name(int file_number);
-
 // The brick classes of config/brick_config.sp. Without them every level
 // would be built brickless and count as cleared at once, so a missing or
 // unreadable file is fatal.
