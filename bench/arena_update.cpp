@@ -15,6 +15,9 @@
 #include "game/play/arena/arena.h"
 #include "game/play/ball/ball.h"
 #include "game/play/bat/bat.h"
+#include "game/play/bonus/bonus_carrier.h"
+#include "game/play/bonus/bonus_kinds.h"
+#include "game/play/bonus/create_bonus.h"
 #include "game/play/bricks/brick.h"
 #include "port/crt.h"
 
@@ -78,6 +81,7 @@ void bm_arena_update(benchmark::State& state) {
   const int bricks = static_cast<int>(state.range(0));
   const int balls = static_cast<int>(state.range(1));
   const int shots_per_step = static_cast<int>(state.range(2));
+  const int carriers = static_cast<int>(state.range(3));
   const krel::camera_matrices camera{};
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,6 +94,15 @@ void bm_arena_update(benchmark::State& state) {
         shot->start(a->now);
         a->add_projectile(shot);
       }
+      // Carriers kept falling over the field; next_level would clear it.
+      for (int k = static_cast<int>(a->carriers.size()); k < carriers; ++k) {
+        int kind = (i + k) % krel::play::bonus::kind_count;
+        if (kind == krel::play::bonus::k_next_level) kind = krel::play::bonus::k_score_blob0;
+        auto c = create_bonus(*a, kind, a->now, vec2{-14.0f + 1.4f * float(k), 16.0f});
+        c->creation_time = c->last_update_time = a->now;
+        c->velocity = {float(k % 5) - 2.0f, 0.0f};
+        a->add_bonus_carrier(c);
+      }
       a->update(camera, seconds(i / 60.0));
     }
     state.PauseTiming();
@@ -101,14 +114,15 @@ void bm_arena_update(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(bm_arena_update)
-    ->ArgNames({"bricks", "balls", "shots"})
-    ->Args({300, 16, 0})
-    ->Args({300, 1, 0})
-    ->Args({300, 4, 0})
-    ->Args({300, 64, 0})
-    ->Args({75, 16, 0})
-    ->Args({150, 16, 0})
-    ->Args({300, 16, 1})
+    ->ArgNames({"bricks", "balls", "shots", "carriers"})
+    ->Args({300, 16, 0, 0})
+    ->Args({300, 1, 0, 0})
+    ->Args({300, 4, 0, 0})
+    ->Args({300, 64, 0, 0})
+    ->Args({75, 16, 0, 0})
+    ->Args({150, 16, 0, 0})
+    ->Args({300, 16, 1, 0})
+    ->Args({300, 16, 1, 20})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

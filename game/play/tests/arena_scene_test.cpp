@@ -352,6 +352,18 @@ class carrier_scene : public arena_scene {
   }
 };
 
+TEST_F(carrier_scene, the_score_blob_counter_icon_loads_from_the_power_up_folder) {
+  arena_context c;
+  c.device = dx.get();
+  c.resources = resources.get();
+  c.materials = materials.get();
+  field = std::make_unique<arena>(c);
+  EXPECT_NE(field->blob_icon_texture.get(), nullptr);
+  EXPECT_NE(field->blob_icon_mesh.get(), nullptr);
+  EXPECT_FALSE(logs.has("resource", "err_texture"));
+  EXPECT_FALSE(logs.has("resource", "Load failed"));
+}
+
 TEST_F(carrier_scene, one_carrier_of_each_kind_and_the_bat_with_each_power_up) {
   build();
   if (HasFatalFailure()) return;
