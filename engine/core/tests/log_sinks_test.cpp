@@ -1,4 +1,10 @@
 // Line prefixes, the file, debugger and console sinks, and the set-up.
+
+// GCC 12 flags std::regex's internal std::function copies as maybe
+// uninitialised in optimised builds; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -1,5 +1,11 @@
 #include "engine/gfx/atlas/atlas.h"
 
+// Spirit's match objects carry boost::optional values that GCC's flow
+// analysis flags in optimised builds; they are set before use.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <boost/spirit/include/classic.hpp>
 
 #include <cwctype>

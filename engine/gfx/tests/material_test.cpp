@@ -326,8 +326,9 @@ TEST_F(shipped_materials_test, every_fixed_material_loads_its_effect_and_texture
           L"brick.pulsar"}) {
       const krel::material* m = materials.get(name);
       ASSERT_NE(m, materials.get(L"__default")) << krel::to_narrow(name);
-      if (m->effect.key().name == L"mesh" || skinned_effect)
+      if (m->effect.key().name == L"mesh" || skinned_effect) {
         EXPECT_NE(m->effect.get(), effect_files.err_effect()) << krel::to_narrow(name);
+      }
     }
     // An unknown name draws with the shipped error look, not err_effect.
     EXPECT_NE(materials.get(L"no.such.material")->effect.get(), effect_files.err_effect());

@@ -1,5 +1,12 @@
 // A child process crashes on purpose; its dump is found beside the
 // executable and read back.
+
+// GCC 12 flags std::regex's internal std::function copies as maybe
+// uninitialised in optimised builds; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,5 +1,11 @@
 #include "d3dx9/effect/glsl_source.h"
 
+// GCC 12 flags std::regex's internal std::function copies as maybe
+// uninitialised in optimised builds; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <cctype>
 #include <regex>
 #include <set>

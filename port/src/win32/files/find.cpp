@@ -1,4 +1,9 @@
 // FindFirstFileW / FindNextFileW over a snapshot of one folder.
+
+// GCC 12 sees an impossible overlap in std::string's copy when inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
