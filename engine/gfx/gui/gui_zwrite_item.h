@@ -10,6 +10,7 @@ class gui_zwrite_item final : public gui_render_item {
  public:
   gui_zwrite_item(const pixel_rect& rect, resource_handle<ID3DXEffect> effect) : rect_(rect), effect_(effect) {}
   void draw(dx9_device& device) override;
+  const pixel_rect& rect() const { return rect_; }
 
  private:
   float depth_ = 1.0f;

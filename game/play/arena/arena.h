@@ -22,6 +22,9 @@
 
 namespace krel {
 class dx9_device;
+class font;
+struct gui_context;
+struct layout_scale;
 struct material;
 class mmgr;
 class particle_manager;
@@ -133,6 +136,11 @@ class arena {
   // Shadows, balls, carriers, shots, bricks, the bat, the effects' models
   // and the balls' gloss, in that order.
   void draw(const camera_matrices& camera);
+  // Inside the GUI frame: the effects' indicators, the names of caught
+  // bonuses and the score-blob counter. scale carries the back-buffer size;
+  // zwrite is the GUI effect.
+  void draw_hud(gui_context& gui, const layout_scale& scale, const font& text_font, const camera_matrices& camera,
+                const effect_handle& zwrite);
 
   // A caught carrier's effect joins the arena: it displaces the effects its
   // mask names (the one of its own group becomes its predecessor), starts,

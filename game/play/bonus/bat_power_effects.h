@@ -29,6 +29,7 @@ class magnet : public timed_effect {
   int group() override { return group_magnet; }
   int displaced() override { return group_magnet | group_weapons; }
   const bonus_carrier_visual* look() const { return look_.get(); }
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
 
  private:
   arena& arena_;
@@ -48,6 +49,7 @@ class score_magnet : public timed_effect {
   int group() override { return group_score_magnet; }
   int displaced() override { return group_score_magnet; }
   const bonus_carrier_visual* look() const { return look_.get(); }
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
 
  private:
   arena& arena_;
@@ -73,6 +75,7 @@ class weapon : public bonus_effect {
   int displaced() override { return group_magnet | group_weapons; }
   int id() const { return id_; }
   const bonus_carrier_visual* look() const { return look_.get(); }
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
 
   int ammo;
 

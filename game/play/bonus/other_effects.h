@@ -25,6 +25,7 @@ class guard_band : public bonus_effect {
   void on_button(time_stamp, bool) override {}
   void update(const camera_matrices&, time_stamp now) override { elapsed_ = now - start_; }
   void draw(const camera_matrices&) override {}
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
   bool is_finished() override;
   int flags() override { return flag_activate_on_pick_up; }
   int group() override { return group_guard_band; }

@@ -28,6 +28,7 @@ class crazy_balls : public timed_effect {
   int group() override { return group_crazy_balls; }
   int displaced() override { return group_crazy_balls; }
   const bonus_carrier_visual* look() const { return look_.get(); }
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
 
  private:
   arena& arena_;
@@ -42,6 +43,7 @@ class bat_freeze : public timed_effect {
   int group() override { return group_bat_freeze; }
   int displaced() override { return group_bat_freeze; }
   const bonus_carrier_visual* look() const { return look_.get(); }
+  void draw_hud(gui_context& gui, hud_frame& frame) override;
 
  private:
   bat* bat_;

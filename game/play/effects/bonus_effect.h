@@ -5,7 +5,13 @@
 #include "engine/core/clock.h"
 #include "engine/gfx/cameras/camera_matrices.h"
 
+namespace krel {
+struct gui_context;
+}
+
 namespace krel::play {
+
+struct hud_frame;
 
 class bonus_effect {
  public:
@@ -21,7 +27,8 @@ class bonus_effect {
   virtual void on_button(time_stamp now, bool pressed) = 0;
   virtual void update(const camera_matrices& camera, time_stamp now) = 0;
   virtual void draw(const camera_matrices& camera) = 0;
-  // The HUD indicator is drawn through the GUI context once the GUI exists.
+  // Its HUD indicator, in the frame's next slot; most effects show none.
+  virtual void draw_hud(gui_context&, hud_frame&) {}
   virtual bool is_finished() = 0;
   virtual int flags() = 0;
   virtual int group() = 0;
