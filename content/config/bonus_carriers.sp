@@ -9,6 +9,8 @@ magnet {
   attach_tex_0 "power_up/magnet"
   attach_material "skin.bonus_carrier"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -24,6 +26,8 @@ laser {
   attach_tex_0 "power_up/laser"
   attach_material "skin.bonus_carrier"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -39,6 +43,8 @@ rocket {
   attach_tex_0 "power_up/rocket"
   attach_material "skin.bonus_carrier"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -54,6 +60,8 @@ minigun {
   attach_tex_0 "power_up/minigun"
   attach_material "skin.bonus_carrier"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -66,6 +74,8 @@ multi_balls {
   skin_material "skin.bonus_carrier"
   texture "power_up/multi_balls"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -77,6 +87,8 @@ scale_minus {
   skin_material "skin.bonus_carrier"
   texture "power_up/scale_minus"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -88,6 +100,8 @@ scale_plus {
   skin_material "skin.bonus_carrier"
   texture "power_up/scale_plus"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -99,6 +113,8 @@ speed_up {
   skin_material "skin.bonus_carrier"
   texture "power_up/speed_up"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -110,6 +126,8 @@ speed_down {
   skin_material "skin.bonus_carrier"
   texture "power_up/speed_down"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -121,6 +139,8 @@ score_plus {
   skin_material "skin.bonus_carrier"
   texture "power_up/score_plus"
   effect "carrier_score"
+  pick_up_sound "sound/score_blob"
+  spawn_sound "sound/bonus_release"
   score 250
   speed 6.0
   radius 0.8
@@ -133,6 +153,8 @@ score_minus {
   skin_material "skin.bonus_carrier"
   texture "power_up/score_minus"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score -250
   speed 6.0
   radius 0.8
@@ -145,6 +167,8 @@ extra_life {
   skin_material "skin.bonus_carrier"
   texture "power_up/extra_life"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -156,6 +180,8 @@ next_level {
   skin_material "skin.bonus_carrier"
   texture "power_up/next_level"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -167,6 +193,8 @@ explosive_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/explosive_ball"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -178,6 +206,8 @@ acid_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/acid_ball"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -189,6 +219,8 @@ no_explosive_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/no_explosive_ball"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -200,6 +232,8 @@ no_acid_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/no_acid_ball"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -211,6 +245,8 @@ crazy_balls {
   skin_material "skin.bonus_carrier"
   texture "power_up/crazy_balls"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -223,6 +259,8 @@ lightning {
   skin_material "skin.bonus_carrier"
   texture "power_up/lightning"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -237,6 +275,8 @@ score_magnet {
   attach_tex_0 "power_up/score_magnet"
   attach_material "skin.bonus_carrier"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -249,6 +289,8 @@ bat_freeze {
   skin_material "skin.bonus_carrier"
   texture "power_up/bat_freeze"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -261,6 +303,8 @@ guard_band {
   skin_material "skin.bonus_carrier"
   texture "power_up/guard_band"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -273,6 +317,8 @@ small_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/small_ball"
   effect "carrier_bad"
+  pick_up_sound "sound/bonus_bad"
+  spawn_sound "sound/bonus_release"
   score 5
   speed 6.0
   radius 0.8
@@ -284,6 +330,8 @@ big_ball {
   skin_material "skin.bonus_carrier"
   texture "power_up/big_ball"
   effect "carrier_good"
+  pick_up_sound "sound/bonus_catch"
+  spawn_sound "sound/bonus_release"
   score 10
   speed 6.0
   radius 0.8
@@ -295,6 +343,8 @@ score_blob0 {
   skin_material "skin.bonus_carrier"
   texture "power_up/gem2_blue"
   effect "carrier_score"
+  pick_up_sound "sound/score_blob"
+  spawn_sound "sound/bonus_release"
   score 20
   speed 6.0
   radius 0.8
@@ -307,6 +357,8 @@ score_blob1 {
   skin_material "skin.bonus_carrier"
   texture "power_up/score_blob1"
   effect "carrier_score"
+  pick_up_sound "sound/score_blob"
+  spawn_sound "sound/bonus_release"
   score 50
   speed 6.0
   radius 0.8
@@ -319,6 +371,8 @@ score_blob2 {
   skin_material "skin.bonus_carrier"
   texture "power_up/score_blob2"
   effect "carrier_score"
+  pick_up_sound "sound/score_blob"
+  spawn_sound "sound/bonus_release"
   score 100
   speed 6.0
   radius 0.8

@@ -173,6 +173,13 @@ const std::vector<effect>& effects() {
       {"brick_metal", [] { return finish(bell(0.7, 620, {{1, 1.0f}, {2.76, 0.6f}, {5.4, 0.35f}, {8.9, 0.15f}}, 0.15), 0.6f); }},
       {"bonus_release", [] { return finish(tone(0.2, 300, 900, 0.003, 0.05, {1.0f, 0.2f}), 0.5f); }},
       {"bonus_catch", [] { return finish(arpeggio({76, 81, 88}, 0.05, 0.2, {1.0f, 0.3f, 0.1f}), 0.6f); }},
+      // A bad catch: low, falling and round, where a good one is high and bright.
+      {"bonus_bad",
+       [] {
+         track t = tone(0.4, 330, 196, 0.006, 0.14, {1.0f, 0.55f, 0.3f, 0.15f}, 0.01);
+         mix_into(t, tone(0.3, 165, 110, 0.01, 0.1, {1.0f, 0.4f}), 0.05, 0.5f);
+         return finish(t, 0.55f);
+       }},
       {"score_blob",
        [] {
          track t(1, 0.45);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/testing/log_capture.h"
+#include "engine/core/text_convert.h"
 #include "game/play/arena/drop_rule.h"
 #include "game/play/bonus/bat_power_effects.h"
 #include "game/play/bonus/bonus_carrier.h"
@@ -296,6 +298,21 @@ TEST_F(bonus_play, lightning_on_an_empty_field_strikes_nothing_twice) {
   EXPECT_TRUE(active<lightning>());
   for (int i = 0; i < 61; ++i) step(1.0 / 60.0);
   EXPECT_FALSE(active<lightning>());
+}
+
+// Every kind sounds when it falls and when it is caught, with a sound the
+// sound tool makes; good and bad catches sound different.
+TEST_F(bonus_play, every_kind_names_sounds_that_ship) {
+  const auto ships = [](const std::wstring& name) {
+    return std::filesystem::exists(std::filesystem::path(KREL_RUN_DIR "/data/sound") / (to_narrow(name) + ".wav"));
+  };
+  for (int kind = 0; kind < 27; ++kind) {
+    const bonus_carrier_config& c = field->carrier_configs[kind];
+    EXPECT_TRUE(ships(c.pick_up_sound)) << bonus::kind_name(kind) << ": '" << to_narrow(c.pick_up_sound) << "'";
+    EXPECT_TRUE(ships(c.spawn_sound)) << bonus::kind_name(kind) << ": '" << to_narrow(c.spawn_sound) << "'";
+  }
+  EXPECT_NE(field->carrier_configs[bonus::k_magnet].pick_up_sound,
+            field->carrier_configs[bonus::k_freeze].pick_up_sound);
 }
 
 TEST(drop_table, holds_the_23_droppable_kinds) {
