@@ -6,7 +6,11 @@
 
 #include "engine/core/log/log.h"
 #include "engine/core/props/props_loader.h"
+#include "engine/core/string_table.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/gui/gui_text.h"
+#include "engine/gfx/gui/gui_widgets.h"
+#include "engine/gfx/gui/member_delegate.h"
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/particles/particle_manager.h"
 #include "engine/platform/sound/sound.h"
@@ -36,6 +40,17 @@ constexpr int key_pause = 19;
 constexpr int key_space = 32;
 constexpr int key_escape = 27;
 
+constexpr int popup_yes_id = 0x3F00;
+constexpr int popup_no_id = 0x4000;
+constexpr D3DCOLOR half_white = 0x80FFFFFFu;
+constexpr gui_colour warm_white{1.0f, 0.9725491f, 0.81568635f, 1.0f};
+
+// A word centred on a button, in the banner font.
+void button_label(ingame_gui& g, gui_context& gui, const layout_scale& s, gui_point centre, const wchar_t* key) {
+  gui_text_centered_shadow_scaled(gui, s, scale_point(s, centre), string_table_get(key), *g.geekabyte2, warm_white,
+                                  0.8f, {-1, 1});
+}
+
 }  // namespace
 
 play::brick_class_map load_required_brick_classes(const std::wstring& config_folder) {
@@ -62,8 +77,18 @@ game_screen::game_screen(const game_screen_context& context) : context_(context)
       play::resolve_ball_type(ball_config, *context_.resources, *context_.materials));
   bat_model_ = load_bat_model(*context_.resources, *context_.materials);
 
-  // The HUD's atlas images and the shared effect are drawn by the game
-  // screen's 2-D layer, still to come.
+  if (context_.gui) {
+    auto& textures = *context_.resources->textures;
+    const atlas& a = context_.gui->images;
+    const std::pair<texture_region*, const wchar_t*> names[] = {
+        {&images_.heart, L"heart"},       {&images_.level_icon, L"level_icon"},
+        {&images_.black, L"cgui/black"},  {&images_.popup, L"WelcomePopup"},
+        {&images_.ok, L"OK"},             {&images_.ok_pressed, L"OKPressed"},
+        {&images_.yes, L"YES"},           {&images_.yes_pressed, L"YESPressed"},
+        {&images_.no, L"NO"},             {&images_.no_pressed, L"NOPressed"},
+        {&images_.ach_background, L"achBackground"}};
+    for (const auto& [region, name] : names) texture_region::from_atlas(textures, *region, name, a);
+  }
   level_complete_ = context_.resources->static_sounds->get(L"sound/level_complete");
   context_.resources->static_sounds->get(L"sound/ball_new");
 
@@ -99,11 +124,20 @@ void game_screen::update_camera() {
   game_camera_matrices(camera_, camera_matrices_);
 }
 
-int game_screen::update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>&) {
-  // The GUI frame of the banner, HUD, popup and the statistics and
-  // achievement pages comes with the game screen's 2-D layer.
+int game_screen::update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>& events) {
   update_camera();
   const bool leave = run_->update(now);
+  if (ingame_gui* g = context_.gui) {
+    const game::game_state s = run_->state();
+    g->cursor.wanted = run_->pause().popup_open() || s == game::game_state::statistics ||
+                       s == game::game_state::achievement;
+    gui_begin_frame(g->gui, now);
+    // The banner, the HUD and the fade layer are queued here, before the
+    // popup and the pages.
+    input_to_gui_events(gui_events_, events);
+    gui_run_frame(g->gui, gui_events_, member_delegate::bind<&game_screen::game_gui>(this));
+    gui_events_.clear();
+  }
   if (music_.get() != nullptr) {
     const int v = volume_to_attenuation(run_->screen_fader().value());
     music_->set_volume(v + 1);
@@ -122,8 +156,12 @@ void game_screen::render() {
     arena_->draw(camera_matrices_);
   }
   if (context_.particles) context_.particles->render(camera_matrices_, 0);
-  // The 2-D layer (banner, HUD, fade, pause overlay, popup, pages) and the
-  // achievement trophy draw here once that layer is built.
+  if (ingame_gui* g = context_.gui) {
+    g->batch.begin();
+    gui_end_frame(g->gui, false);
+    g->draw_cursor(layout());
+    g->batch.end();
+  }
   d->EndScene();
 }
 
@@ -160,6 +198,39 @@ void game_screen::on_key(int key, bool down) {
   if (!down) return;
   if (key == key_escape) run_->on_escape();
   if (key == key_pause || key == key_space) run_->toggle_pause();
+}
+
+layout_scale game_screen::layout() const {
+  const D3DVIEWPORT9& vp = context_.device->viewport();
+  return {1024, 768, static_cast<int>(vp.Width), static_cast<int>(vp.Height)};
+}
+
+void game_screen::game_gui(gui_context& gui) {
+  if (run_->pause().paused() && run_->pause().popup_open()) popup_gui(gui);
+  // The statistics and achievement pages follow here.
+}
+
+void game_screen::popup_gui(gui_context& gui) {
+  ingame_gui& g = *context_.gui;
+  const layout_scale s = layout();
+  if (gui.drawing) {
+    gui_image(images_.black, half_white, gui, scale_rect_xywh(s, 0, 0, 1024, 768));
+    gui_image(images_.popup, gui_white, gui, scale_rect_xywh(s, 202, 198, 574, 372));
+    gui_text_centered_shadow(*g.geekabyte2, gui, s, scale_point(s, {504, 228}), string_table_get(L"return_to_menu1"),
+                             warm_white);
+    const std::wstring& text = string_table_get(L"return_to_menu3");
+    gui_text_wrapped(text.c_str(), text.size(), scale_rect_xywh(s, 252, 298, 476, 200), gui, s, *g.centurygothic);
+  }
+  const bool yes = gui_button(gui, popup_yes_id, scale_rect_xywh(s, 266, 438, 196, 90), images_.yes,
+                              images_.yes_pressed, images_.yes, gui_pressed_tint);
+  const bool no = gui_button(gui, popup_no_id, scale_rect_xywh(s, 516, 438, 196, 90), images_.no, images_.no_pressed,
+                             images_.no, gui_pressed_tint);
+  if (gui.drawing) {
+    // The button pictures carry no words.
+    button_label(g, gui, s, {364, 483}, L"button_yes");
+    button_label(g, gui, s, {614, 483}, L"button_no");
+  }
+  if (yes || no) run_->popup_answer(yes);
 }
 
 // run_world over the arena.

@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/gfx/atlas/texture_region.h"
 #include "engine/gfx/cameras/camera_matrices.h"
+#include "engine/gfx/gui/gui_context.h"
+#include "engine/gfx/gui/gui_event.h"
+#include "engine/gfx/gui/layout.h"
 #include "engine/gfx/resources/resource_set.h"
 #include "game/achievements/achievement_dialog.h"
 #include "game/app/screen.h"
@@ -79,6 +83,10 @@ class game_screen final : public screen, public game::run_world {
   bool achievement_finished() const override;
 
   void update_camera();
+  layout_scale layout() const;
+  // The GUI callback: the popup, then the page of the current state.
+  void game_gui(gui_context& gui);
+  void popup_gui(gui_context& gui);
 
   game_screen_context context_;
   play::brick_class_map brick_classes_;
@@ -89,6 +97,11 @@ class game_screen final : public screen, public game::run_world {
   play::sound_slots slots_;
   std::unique_ptr<achievement_dialog> dialog_;
   std::unique_ptr<play::arena> arena_;
+  // The 2-D layer's pictures from the game's atlas.
+  struct gui_images {
+    texture_region heart, level_icon, black, popup, ok, ok_pressed, yes, yes_pressed, no, no_pressed, ach_background;
+  } images_;
+  std::vector<gui_event> gui_events_;
   sound_handle music_;
   sound_handle level_complete_;
   int bat_units_ = 0;  // 0..600 mouse units across the rail
