@@ -8,6 +8,7 @@
 #include "engine/core/props/props_loader.h"
 #include "engine/core/string_table.h"
 #include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/fonts/font.h"
 #include "engine/gfx/gui/gui_text.h"
 #include "engine/gfx/gui/gui_widgets.h"
 #include "engine/gfx/gui/member_delegate.h"
@@ -26,6 +27,8 @@
 #include "game/play/bonus/bonus_kinds.h"
 #include "game/play/bonus/create_bonus.h"
 #include "game/play/draw/draw_with_effect.h"
+#include "game/screens/game/game_hud.h"
+#include "game/screens/game/stats_page.h"
 #include "game/screens/game/switch_sound_slots.h"
 #include "game/session/level_sequence.h"
 #include "game/session/session_settings.h"
@@ -42,6 +45,7 @@ constexpr int key_escape = 27;
 
 constexpr int popup_yes_id = 0x3F00;
 constexpr int popup_no_id = 0x4000;
+constexpr int stats_ok_id = 0x4800;
 constexpr D3DCOLOR half_white = 0x80FFFFFFu;
 constexpr gui_colour warm_white{1.0f, 0.9725491f, 0.81568635f, 1.0f};
 
@@ -90,6 +94,7 @@ game_screen::game_screen(const game_screen_context& context) : context_(context)
     for (const auto& [region, name] : names) texture_region::from_atlas(textures, *region, name, a);
   }
   level_complete_ = context_.resources->static_sounds->get(L"sound/level_complete");
+  stats_item_ = context_.resources->static_sounds->get(L"sound/stats_item");
   context_.resources->static_sounds->get(L"sound/ball_new");
 
   achievement_cues cues;
@@ -132,11 +137,14 @@ int game_screen::update(const camera_matrices&, const time_stamp& now, std::vect
     g->cursor.wanted = run_->pause().popup_open() || s == game::game_state::statistics ||
                        s == game::game_state::achievement;
     gui_begin_frame(g->gui, now);
-    // The banner, the HUD and the fade layer are queued here, before the
-    // popup and the pages.
+    draw_banner(g->gui);
+    // The arena's own HUD draws here once it is built.
+    draw_hud(g->gui);
+    draw_fade(g->gui);
     input_to_gui_events(gui_events_, events);
     gui_run_frame(g->gui, gui_events_, member_delegate::bind<&game_screen::game_gui>(this));
     gui_events_.clear();
+    if (run_->pause().plain()) draw_pause_overlay(g->gui);
   }
   if (music_.get() != nullptr) {
     const int v = volume_to_attenuation(run_->screen_fader().value());
@@ -207,7 +215,101 @@ layout_scale game_screen::layout() const {
 
 void game_screen::game_gui(gui_context& gui) {
   if (run_->pause().paused() && run_->pause().popup_open()) popup_gui(gui);
-  // The statistics and achievement pages follow here.
+  if (run_->state() == game::game_state::statistics) stats_gui(gui);
+  // The achievement page (trophy shelf with its OK) comes here for the
+  // achievement state.
+}
+
+void game_screen::draw_banner(gui_context& gui) {
+  const game::level_banner& b = run_->banner();
+  if (!b.on) return;
+  const double w = elapsed_seconds(b.start, run_->game_time());
+  if (w > game::banner_seconds) {
+    run_->banner_off();
+    return;
+  }
+  const layout_scale s = layout();
+  const std::wstring text = b.kind == game::banner_kind::game_over ? string_table_get(L"game_over")
+                                                                    : string_table_format(L"start_level", b.level);
+  gui_text_centered_shadow(*context_.gui->geekabyte2, gui, s,
+                           scale_point(s, {game::banner_centre_x(w), game::banner_centre_y}), text, warm_white);
+}
+
+void game_screen::draw_hud(gui_context& gui) {
+  const font& f = *context_.gui->ingame;
+  const game::hud_layout h = game::lay_out_hud(
+      context_.state->active_profile().current_level, run_->record().lives, run_->record().score,
+      [&f](const std::wstring& t) { return f.text_width(t.c_str(), t.size()); }, f.height);
+  const layout_scale s = layout();
+  gui_image(images_.level_icon, gui_white, gui, scale_rect(s, h.level_icon));
+  gui_text(f, gui, scale_rect(s, h.level_rect), h.level_text.c_str(), h.level_text.size(), gui_white);
+  for (const pixel_rect& r : h.hearts) gui_image(images_.heart, gui_white, gui, scale_rect(s, r));
+  if (!h.lives_text.empty())
+    gui_text(f, gui, scale_rect(s, h.lives_rect), h.lives_text.c_str(), h.lives_text.size(), gui_white);
+  gui_text(f, gui, scale_rect(s, h.score_rect), h.score_text.c_str(), h.score_text.size(), gui_white);
+}
+
+void game_screen::draw_fade(gui_context& gui) {
+  const fader& f = run_->screen_fader();
+  if (!f.fading_out() && f.value() >= 1.0f) return;
+  const auto alpha = static_cast<D3DCOLOR>(game::fade_alpha(f.value()));
+  gui_image(images_.black, (alpha << 24) | 0x00FFFFFFu, gui, scale_rect_xywh(layout(), 0, 0, 1024, 768));
+}
+
+void game_screen::draw_pause_overlay(gui_context& gui) {
+  const layout_scale s = layout();
+  gui_image(images_.black, half_white, gui, scale_rect_xywh(s, 0, 0, 1024, 768));
+  gui_text_centered_shadow_scaled(gui, s, scale_point(s, {512, 500}), string_table_get(L"press_unpause"),
+                                  *context_.gui->geekabyte2, warm_white, 0.95f, {-1, 1});
+}
+
+void game_screen::stats_gui(gui_context& gui) {
+  ingame_gui& g = *context_.gui;
+  const layout_scale s = layout();
+  if (gui.drawing) {
+    gui_image(images_.popup, gui_white, gui, scale_rect_xywh(s, 202, 198, 574, 372));
+    gui_image(g.white_image, gui_white, gui, scale_rect_xywh(s, 262, 292, 478, 3));
+    gui_text_centered_shadow_scaled(gui, s, scale_point(s, {477, 216}), string_table_get(L"stats_title"),
+                                    *g.geekabyte2, warm_white, 1.3f, {-1, 1});
+  }
+  const time_stamp now = run_->screen_time();
+  if (elapsed_seconds(stats_clock_, now) >= 0.1) stats_clock_ = now;
+  const double t = elapsed_seconds(run_->state_start_screen(), stats_clock_);
+  auto& reveal = run_->reveal();
+  for (int i = 0; i < 5; ++i) {
+    if (!reveal[i] && t >= i) {
+      slots_.queue(10, stats_item_);
+      reveal[i] = true;
+    }
+  }
+  if (gui.drawing && arena_) {
+    game::level_stats st;
+    st.blobs_caught = arena_->blobs_caught;
+    st.blobs_dropped = arena_->blobs_dropped;
+    st.others_caught = arena_->others_caught;
+    st.others_dropped = arena_->others_dropped;
+    st.bricks_by_balls = arena_->bricks_destroyed_by_balls;
+    st.bricks = arena_->bricks_destroyed;
+    st.level_seconds = elapsed_seconds(run_->level_start(), run_->level_cleared_time());
+    st.score_gained = run_->record().score - run_->record().level_start_score;
+    st.score = run_->record().score;
+    const font& f = *g.geekabyte2;
+    constexpr gui_colour label{1.0f, 240.0f / 255.0f, 192.0f / 255.0f, 1.0f};
+    constexpr gui_colour value{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const game::stat_item& it : game::stat_items(st, t)) {
+      if (!it.visible) continue;
+      // Measured in layout units, so the rectangle scales with the rest.
+      const int w = f.text_width_scaled(it.text.c_str(), font_scale{}, it.text.size(), 0.55f);
+      const int x = it.x + 202 - (it.right_aligned ? w : 0);
+      gui_text_shadow_scaled({-1, 1}, it.right_aligned ? value : label, gui,
+                             scale_rect_xywh(s, x, it.y + 198, w * 3 / 2, f.height), it.text.c_str(), it.text.size(),
+                             f, 0.55f);
+    }
+  }
+  if (gui_button(gui, stats_ok_id, scale_rect_xywh(s, 428, 470, 134, 64), images_.ok, images_.ok_pressed, images_.ok,
+                 gui_pressed_tint))
+    run_->statistics_ok();
+  if (gui.drawing) button_label(g, gui, s, {495, 502}, L"button_ok");
 }
 
 void game_screen::popup_gui(gui_context& gui) {

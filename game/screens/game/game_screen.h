@@ -87,6 +87,11 @@ class game_screen final : public screen, public game::run_world {
   // The GUI callback: the popup, then the page of the current state.
   void game_gui(gui_context& gui);
   void popup_gui(gui_context& gui);
+  void stats_gui(gui_context& gui);
+  void draw_banner(gui_context& gui);
+  void draw_hud(gui_context& gui);
+  void draw_fade(gui_context& gui);
+  void draw_pause_overlay(gui_context& gui);
 
   game_screen_context context_;
   play::brick_class_map brick_classes_;
@@ -102,6 +107,8 @@ class game_screen final : public screen, public game::run_world {
     texture_region heart, level_icon, black, popup, ok, ok_pressed, yes, yes_pressed, no, no_pressed, ach_background;
   } images_;
   std::vector<gui_event> gui_events_;
+  time_stamp stats_clock_ = 0;  // screen time, moved on in steps of 0.1 s
+  sound_handle stats_item_;
   sound_handle music_;
   sound_handle level_complete_;
   int bat_units_ = 0;  // 0..600 mouse units across the rail
