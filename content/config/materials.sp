@@ -214,6 +214,16 @@ projectile.laser : _mesh {
   }
 }
 
+projectile.minigun : _mesh {
+  efx_const : _mesh/efx_const {
+    c_diffuse 0xFFFFD060
+    f_lit 0.0
+    i_blend_mode 2
+    i_spec_enable 0
+    c_emissive 0xFFFFA020
+  }
+}
+
 projectile.rocket : _mesh {
   efx_const : _mesh/efx_const {
     c_diffuse 0xFFE0E0E8

@@ -9,6 +9,8 @@ minigun {
   autofire_interval 90
   ammo 60
   lifetime 12.0
+  mesh "shot/minigun"
+  material "projectile.minigun"
   effect "shot_minigun"
   stay_effect "stay_minigun"
 }
@@ -20,6 +22,7 @@ rocket {
   damage 3
   strength 3
   ammo 6
+  mesh "shot/rocket"
   material "projectile.rocket"
   effect "shot_rocket"
   stay_effect "stay_rocket"
@@ -32,6 +35,7 @@ laser {
   damage 1
   strength 0
   ammo 10
+  mesh "shot/laser"
   material "projectile.laser"
   effect "shot_laser"
   stay_effect "stay_laser"

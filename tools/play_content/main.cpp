@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
             content_gen::write_file(d + "/mesh/misc/identity_plane.x", content_gen::x_text(identity_plane(), "plane"));
   for (const named_mesh& m : brick_meshes())
     ok = ok && content_gen::write_file(d + "/mesh/" + m.name + ".x", content_gen::x_text(m.m, "brick"));
+  for (const named_mesh& m : shot_meshes())
+    ok = ok && content_gen::write_file(d + "/mesh/" + m.name + ".x", content_gen::x_text(m.m, "shot"));
   for (const named_image& i : play_textures(128))
     ok = ok && content_gen::write_file(d + "/texture/" + i.name + ".png", content_gen::png_bytes(i.img));
   if (!ok) {

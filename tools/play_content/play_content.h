@@ -27,6 +27,8 @@ mesh bevelled_prism(const std::vector<std::array<float, 2>>& outline, float h, f
 
 std::vector<named_mesh> brick_meshes();
 mesh ball_mesh();
+// The weapons' shots below data/mesh/shot/, lying along x.
+std::vector<named_mesh> shot_meshes();
 // A unit square on the ground plane facing up: shadows and highlights.
 mesh identity_plane();
 std::vector<named_image> play_textures(int size);

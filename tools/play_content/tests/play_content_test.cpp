@@ -52,6 +52,41 @@ TEST(play_content, brick_meshes_load_closed_and_stand_on_the_floor) {
   }
 }
 
+// Every shot the weapons' configuration names is made, loads, and lies
+// along x, longer than it is wide.
+TEST(play_content, shots_are_made_for_every_weapon_and_lie_along_x) {
+  std::map<std::wstring, mesh> made;
+  for (const named_mesh& m : shot_meshes()) made[std::wstring(m.name.begin(), m.name.end())] = m.m;
+  FILE* f = std::fopen(KREL_SOURCE_DIR "/content/config/projectile_config.sp", "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::uint8_t> bytes(1 << 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  krel::props::props_composite root;
+  std::wstring errors;
+  ASSERT_TRUE(
+      krel::props::append_from_range(bytes.data(), bytes.data() + bytes.size(), root, errors, L"projectile_config"));
+  for (const wchar_t* weapon : {L"minigun", L"rocket", L"laser"}) {
+    const krel::props::props_value* section = root.find_value(weapon);
+    ASSERT_NE(section, nullptr);
+    const krel::props::props_composite* c = section->composite();
+    ASSERT_NE(c, nullptr);
+    std::wstring name;
+    ASSERT_NE(c->find_value(L"mesh"), nullptr);
+    ASSERT_TRUE(c->find_value(L"mesh")->as_wstring(name));
+    ASSERT_EQ(made.count(name), 1u) << std::string(name.begin(), name.end());
+    const mesh& m = made[name];
+    const std::string text = content_gen::x_text(m, "shot");
+    std::string err;
+    EXPECT_TRUE(port::d3dx::check_x_file(text.data(), text.size(), &err)) << err;
+    float extent[3] = {0, 0, 0};
+    for (const auto& p : m.positions)
+      for (int k = 0; k < 3; ++k) extent[k] = std::max(extent[k], std::fabs(p[k]));
+    EXPECT_GT(extent[0], 2.0f * extent[1]) << std::string(name.begin(), name.end());
+    EXPECT_GT(extent[0], 2.0f * extent[2]) << std::string(name.begin(), name.end());
+  }
+}
+
 TEST(play_content, the_plane_faces_up) {
   const mesh p = identity_plane();
   const std::string text = content_gen::x_text(p, "plane");
