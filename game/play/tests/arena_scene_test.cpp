@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/props/props_loader.h"
 #include "engine/core/testing/log_capture.h"
@@ -146,6 +147,19 @@ class arena_scene : public ::testing::Test {
     field->player_bat = std::make_shared<bat>(D3DXVECTOR3{-10.0f, 0.0f, 1.5f}, D3DXVECTOR3{10.0f, 0.0f, 1.5f},
                                               model, 0);
     field->player_bat->position = 0.45f;
+    // A shot of each weapon on its way up the field.
+    props::props_holder shots = props::load_stream(L"config/projectile_config.sp");
+    ASSERT_TRUE(shots);
+    const wchar_t* weapons[3] = {L"minigun", L"rocket", L"laser"};
+    for (int i = 0; i < 3; ++i) {
+      projectile_config pc;
+      read_projectile_section(*shots, weapons[i], pc);
+      auto t = std::make_shared<projectile_type>();
+      projectile_type::load(*t, pc, resources.get(), materials.get());
+      ASSERT_TRUE(t->mesh.get() != nullptr) << to_narrow(weapons[i]);
+      shot_types.push_back(t);
+      shots_in_flight.push_back(std::make_shared<projectile>(t, vec2{-3.0f + 3.0f * float(i), 7.0f}, nullptr));
+    }
     // One short step poses the skinned meshes; the balls barely move.
     field->update(camera(), seconds(0.501));
     ASSERT_EQ(field->bricks_destroyed, 0);
@@ -177,6 +191,7 @@ class arena_scene : public ::testing::Test {
     if (bt.model.skin.get() != nullptr && bt.model.skin_material != nullptr)
       skin_mesh::draw(cam, dx.get(), bt.world_matrix(), bt.model.skin_material->effect, bt.palette, bt.model.skin,
                       bt.model.texture);
+    for (const auto& p : shots_in_flight) p->draw(cam);
     for (const auto& b : field->balls) b->draw_gloss(cam);
     d->EndScene();
   }
@@ -190,6 +205,8 @@ class arena_scene : public ::testing::Test {
   std::unique_ptr<resource_set> resources;
   std::unique_ptr<mmgr> materials;
   std::unique_ptr<arena> field;
+  std::vector<std::shared_ptr<const projectile_type>> shot_types;
+  std::vector<std::shared_ptr<projectile>> shots_in_flight;
 };
 
 TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
