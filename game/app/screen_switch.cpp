@@ -10,6 +10,7 @@ bool ensure_active_profile(saved_state& state) {
   if (state.profiles.empty()) {
     profile p;
     p.name = L"Player";
+    p.lives = 3;  // as a new game starts
     state.profiles.push_back(p);
     KREL_LOG(log_game(), "No profile yet: created one for this run");
   }

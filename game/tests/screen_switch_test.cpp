@@ -98,6 +98,8 @@ TEST(screen_switch, a_run_without_a_profile_gets_one) {
   ASSERT_EQ(s.profiles.size(), 1u);
   EXPECT_EQ(s.active_profile_index, 0);
   EXPECT_FALSE(s.profiles[0].name.empty());
+  // Without lives the first lost ball would end the game.
+  EXPECT_EQ(s.profiles[0].lives, 3);
   // Profiles but none active: the first one.
   saved_state two;
   two.profiles.resize(2);

@@ -95,6 +95,7 @@ game_screen::game_screen(const game_screen_context& context) : context_(context)
   }
   level_complete_ = context_.resources->static_sounds->get(L"sound/level_complete");
   stats_item_ = context_.resources->static_sounds->get(L"sound/stats_item");
+  gui_effect_ = context_.resources->effects->get(L"igui");
   context_.resources->static_sounds->get(L"sound/ball_new");
 
   achievement_cues cues;
@@ -138,7 +139,7 @@ int game_screen::update(const camera_matrices&, const time_stamp& now, std::vect
                        s == game::game_state::achievement;
     gui_begin_frame(g->gui, now);
     draw_banner(g->gui);
-    // The arena's own HUD draws here once it is built.
+    if (arena_) arena_->draw_hud(g->gui, layout(), *g->armorpiercing2, camera_matrices_, gui_effect_);
     draw_hud(g->gui);
     draw_fade(g->gui);
     input_to_gui_events(gui_events_, events);
@@ -309,7 +310,7 @@ void game_screen::stats_gui(gui_context& gui) {
   if (gui_button(gui, stats_ok_id, scale_rect_xywh(s, 428, 470, 134, 64), images_.ok, images_.ok_pressed, images_.ok,
                  gui_pressed_tint))
     run_->statistics_ok();
-  if (gui.drawing) button_label(g, gui, s, {495, 502}, L"button_ok");
+  if (gui.drawing) button_label(g, gui, s, {495, 492}, L"button_ok");
 }
 
 void game_screen::popup_gui(gui_context& gui) {
@@ -329,8 +330,8 @@ void game_screen::popup_gui(gui_context& gui) {
                              images_.no, gui_pressed_tint);
   if (gui.drawing) {
     // The button pictures carry no words.
-    button_label(g, gui, s, {364, 483}, L"button_yes");
-    button_label(g, gui, s, {614, 483}, L"button_no");
+    button_label(g, gui, s, {364, 472}, L"button_yes");
+    button_label(g, gui, s, {614, 472}, L"button_no");
   }
   if (yes || no) run_->popup_answer(yes);
 }

@@ -109,6 +109,7 @@ class game_screen final : public screen, public game::run_world {
   std::vector<gui_event> gui_events_;
   time_stamp stats_clock_ = 0;  // screen time, moved on in steps of 0.1 s
   sound_handle stats_item_;
+  effect_handle gui_effect_;
   sound_handle music_;
   sound_handle level_complete_;
   int bat_units_ = 0;  // 0..600 mouse units across the rail
