@@ -46,6 +46,7 @@ constexpr int key_escape = 27;
 constexpr int popup_yes_id = 0x3F00;
 constexpr int popup_no_id = 0x4000;
 constexpr int stats_ok_id = 0x4800;
+constexpr int achievement_ok_id = 0x4200;
 constexpr D3DCOLOR half_white = 0x80FFFFFFu;
 constexpr gui_colour warm_white{1.0f, 0.9725491f, 0.81568635f, 1.0f};
 
@@ -217,8 +218,28 @@ layout_scale game_screen::layout() const {
 void game_screen::game_gui(gui_context& gui) {
   if (run_->pause().paused() && run_->pause().popup_open()) popup_gui(gui);
   if (run_->state() == game::game_state::statistics) stats_gui(gui);
-  // The achievement page (trophy shelf with its OK) comes here for the
-  // achievement state.
+  // The run moves on to the statistics itself when the page ends.
+  if (run_->state() == game::game_state::achievement) achievements_gui(gui);
+}
+
+bool game_screen::achievements_gui(gui_context& gui) {
+  ingame_gui& g = *context_.gui;
+  const layout_scale s = layout();
+  if (dialog_->current < 0) run_->show_next_achievement(false);
+  if (gui.drawing) {
+    gui_image(images_.ach_background, gui_white, gui, scale_rect_xywh(s, 0, 0, 1024, 768));
+    dialog_->draw(g, context_.state->active_profile().achievement_mask);
+  }
+  const pixel_rect ok = scale_rect_xywh(s, 23, 666, 192, 87);
+  bool stays = true;
+  if (!dialog_->finished) {
+    // Dimmed and deaf until the presentation has run.
+    if (gui.drawing) gui_image(images_.ok, 0xC0808080u, gui, ok);
+  } else if (gui_button(gui, achievement_ok_id, ok, images_.ok, images_.ok_pressed, images_.ok, gui_pressed_tint)) {
+    stays = run_->achievement_ok();
+  }
+  if (gui.drawing) button_label(g, gui, s, {119, 702}, L"button_ok");
+  return stays;
 }
 
 void game_screen::draw_banner(gui_context& gui) {

@@ -88,6 +88,8 @@ class game_screen final : public screen, public game::run_world {
   void game_gui(gui_context& gui);
   void popup_gui(gui_context& gui);
   void stats_gui(gui_context& gui);
+  // False once its OK ended the page.
+  bool achievements_gui(gui_context& gui);
   void draw_banner(gui_context& gui);
   void draw_hud(gui_context& gui);
   void draw_fade(gui_context& gui);
