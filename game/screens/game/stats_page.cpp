@@ -14,8 +14,12 @@ int stat_count_up(int value, double t, double s) {
 
 namespace {
 
-// A zero divisor gives a quotient that is not a number, as the format shows it.
-double percent(int a, int b) { return static_cast<float>(a) / static_cast<float>(b) * 100.0f; }
+// Nothing dropped is 0 %, not a quotient that is no number (which the count
+// up would also turn into an int).
+double percent(int a, int b) {
+  if (b <= 0) return 0.0;
+  return static_cast<float>(a) / static_cast<float>(b) * 100.0f;
+}
 
 }  // namespace
 

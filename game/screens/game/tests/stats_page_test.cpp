@@ -71,5 +71,15 @@ TEST_F(stats_page, a_negative_score_gain_shows_zero_and_the_time_is_clamped) {
   EXPECT_EQ(items[8].text, L"16666:39");
 }
 
+TEST_F(stats_page, nothing_dropped_or_destroyed_reads_zero_percent) {
+  stats.blobs_caught = stats.blobs_dropped = 0;
+  stats.others_caught = stats.others_dropped = 0;
+  stats.bricks_by_balls = stats.bricks = 0;
+  const auto items = stat_items(stats, 9.0);
+  EXPECT_EQ(items[5].text, L"0/0 0");
+  EXPECT_EQ(items[6].text, L"0/0 0");
+  EXPECT_EQ(items[7].text, L"0/0 0");
+}
+
 }  // namespace
 }  // namespace krel::game
