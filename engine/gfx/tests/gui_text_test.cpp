@@ -92,8 +92,10 @@ TEST_F(text_fixture, centred_lines_are_measured_in_the_layout_and_step_in_its_sc
   screen(2048, 1536);
   const layout_scale s{1024, 768, 2048, 1536};
   gui_text_centered_shadow(*f, gui, s, {500, 100}, L"ab\n\naa", {1, 1, 1, 1});
-  // "ab": (10 - 0) x2 + (20 - 3) x2 = 54 wide, left at 500 - 27; "aa" 40
-  // wide. The empty line still moves down; lines step 16 x 2.
+  // Widths are measured at layout size and doubled for this screen: "ab" is
+  // 54 pixels wide, so it starts 27 left of the centre; "aa" is 40. The empty
+  // line between them moves the pen down too, so "aa" sits two lines (of 16
+  // at layout size, 32 here) below "ab".
   ASSERT_EQ(gui.quad_queue.size(), 8u);  // shadow and text of each glyph
   EXPECT_EQ(gui.quad_queue[2].rect.x, 500 - 27 + 2);
   EXPECT_EQ(gui.quad_queue[2].rect.y, 100 + 4);
