@@ -1,0 +1,267 @@
+#include "game/testing/game_process.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "port/testing/private_x_server.h"
+
+namespace krel::testing {
+
+using namespace std::chrono_literals;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return done();
+}
+
+namespace {
+
+const std::string executable = std::string(KREL_RUN_DIR) + "/zentavik";
+
+std::string make_temp_folder(const char* pattern) {
+  std::string name = pattern;
+  return ::mkdtemp(name.data()) ? name : std::string();
+}
+
+}  // namespace
+
+game_process::game_process(const std::string& screen) {
+  if (::access(executable.c_str(), X_OK) != 0) {
+    why_not_ = "the game is not built: " + executable;
+    return;
+  }
+  server_ = port::testing::start_private_x_server(display_, screen.c_str());
+  if (server_ <= 0) {
+    why_not_ = "Xvfb could not be started";
+    return;
+  }
+  x_ = XOpenDisplay(display_.c_str());
+  if (!x_) {
+    why_not_ = "cannot open the private display " + display_;
+    return;
+  }
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(x_, &event_base, &error_base, &major, &minor)) {
+    why_not_ = "the X server has no XTest";
+    return;
+  }
+  data_home_ = make_temp_folder("/tmp/zentavik-data-XXXXXX");
+  runtime_dir_ = make_temp_folder("/tmp/zentavik-rt-XXXXXX");
+  if (data_home_.empty() || runtime_dir_.empty()) why_not_ = "cannot make the temporary folders";
+}
+
+game_process::~game_process() {
+  kill_game();
+  if (x_) XCloseDisplay(x_);
+  if (server_ > 0) {
+    ::kill(server_, SIGTERM);
+    ::waitpid(server_, nullptr, 0);
+  }
+  std::error_code ignored;
+  if (!data_home_.empty()) std::filesystem::remove_all(data_home_, ignored);
+  if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_, ignored);
+}
+
+bool game_process::start(const std::vector<std::string>& switches, const std::vector<std::string>& extra_env) {
+  if (!ready() || game_ > 0) return false;
+  // Everything the child needs is made before fork: after it only
+  // async-signal-safe calls.
+  std::vector<std::string> args{executable};
+  args.insert(args.end(), switches.begin(), switches.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "HOME") env.push_back(entry);
+  }
+  env.push_back("XDG_DATA_HOME=" + data_home_);
+  env.push_back("XDG_RUNTIME_DIR=" + runtime_dir_);
+  env.push_back("HOME=" + data_home_);
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("ZENTAVIK_NO_MESSAGE_BOX=1");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string err_path = data_home_ + "/stderr.txt";
+
+  game_ = ::fork();
+  if (game_ < 0) return false;
+  if (game_ == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) {
+      ::dup2(err, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+    }
+    port::testing::detach_child_from_test();
+    if (::chdir(KREL_RUN_DIR) != 0) ::_exit(97);
+    ::execve(executable.c_str(), argv.data(), envp.data());
+    ::_exit(99);
+  }
+  return true;
+}
+
+bool game_process::find_window(std::chrono::milliseconds limit) {
+  if (!x_) return false;
+  const bool found = wait_until(
+      [&] {
+        if (!running()) return true;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count);
+        for (unsigned k = 0; k < count && !window_; ++k) {
+          XWindowAttributes a{};
+          if (XGetWindowAttributes(x_, children[k], &a) && a.map_state == IsViewable && a.width > 100) {
+            window_ = children[k];
+            left_ = a.x;
+            top_ = a.y;
+            width_ = a.width;
+            height_ = a.height;
+          }
+        }
+        if (children) XFree(children);
+        return window_ != 0;
+      },
+      limit);
+  if (!found || !window_) return false;
+  XTestFakeMotionEvent(x_, -1, left_ + width_ / 2, top_ + height_ / 2, 0);
+  XSetInputFocus(x_, window_, RevertToParent, CurrentTime);
+  XSync(x_, False);
+  return true;
+}
+
+void game_process::move_to(int px, int py) {
+  XTestFakeMotionEvent(x_, -1, left_ + px, top_ + py, 0);
+  XSync(x_, False);
+}
+
+void game_process::move_to_layout(int lx, int ly) { move_to(lx * width_ / 1024, ly * height_ / 768); }
+
+void game_process::move_by(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(x_, dx, dy, 0);
+  XSync(x_, False);
+}
+
+void game_process::button(bool down, unsigned which) {
+  XTestFakeButtonEvent(x_, which, down ? True : False, 0);
+  XSync(x_, False);
+}
+
+void game_process::click(unsigned which) {
+  button(true, which);
+  std::this_thread::sleep_for(60ms);
+  button(false, which);
+}
+
+void game_process::key_down(unsigned long keysym) {
+  XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), True, 0);
+  XSync(x_, False);
+}
+
+void game_process::key_up(unsigned long keysym) {
+  XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), False, 0);
+  XSync(x_, False);
+}
+
+void game_process::key(unsigned long keysym) {
+  key_down(keysym);
+  std::this_thread::sleep_for(30ms);
+  key_up(keysym);
+}
+
+void game_process::type(const std::string& ascii) {
+  for (const char c : ascii) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    const unsigned long sym = c == ' ' ? XK_space : (upper ? XK_a + (c - 'A') : (unsigned long)(unsigned char)c);
+    if (upper) key_down(XK_Shift_L);
+    key(sym);
+    if (upper) key_up(XK_Shift_L);
+    std::this_thread::sleep_for(30ms);
+  }
+}
+
+picture game_process::pixels() const {
+  picture p;
+  if (!x_ || !window_) return p;
+  XImage* img = XGetImage(x_, window_, 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
+  if (!img) return p;
+  p.width = width_;
+  p.height = height_;
+  p.rgb.reserve(std::size_t(width_) * std::size_t(height_));
+  for (int py = 0; py < height_; ++py)
+    for (int px = 0; px < width_; ++px) p.rgb.push_back(std::uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return p;
+}
+
+void game_process::keep(const picture& p, const std::string& name) const {
+  const std::string folder = shots_folder();
+  if (!folder.empty()) save_png(p, folder + "/" + name + ".png");
+}
+
+bool game_process::wait_for_picture(const std::function<bool(const picture&)>& look, std::chrono::milliseconds limit,
+                                    picture* last) const {
+  picture p;
+  const bool seen = wait_until(
+      [&] {
+        p = pixels();
+        return !p.empty() && look(p);
+      },
+      limit);
+  if (last) *last = std::move(p);
+  return seen;
+}
+
+bool game_process::running() {
+  if (game_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(game_, &status, WNOHANG) == game_) {
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    game_ = -1;
+    window_ = 0;
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> game_process::wait_for_exit(std::chrono::milliseconds limit) {
+  if (game_ <= 0 && exit_status_ < 0) return std::nullopt;
+  if (!wait_until([&] { return !running(); }, limit)) return std::nullopt;
+  return exit_status_;
+}
+
+void game_process::kill_game() {
+  if (game_ <= 0) return;
+  ::kill(game_, SIGTERM);
+  if (!wait_until([&] { return !running(); }, 5s)) {
+    ::kill(game_, SIGKILL);
+    ::waitpid(game_, nullptr, 0);
+    game_ = -1;
+  }
+}
+
+std::string game_process::stderr_text() const {
+  std::ifstream f(data_home_ + "/stderr.txt");
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace krel::testing
