@@ -1,0 +1,27 @@
+#include "game/screens/menu/menu_page_context.h"
+#include "game/screens/menu/menu_pages.h"
+
+namespace krel {
+
+void menu_gui(menu_page_context& c) {
+  // Once the screen fades out for the game or the end nothing may change:
+  // a later click could pick a second level or a locked one.
+  menu_set_disabled(c, false);
+  switch (c.state.page) {
+    case menu_page::main:
+    case menu_page::options:  // a popup over the main page
+      main_page(c);
+      break;
+    case menu_page::levels:
+      level_page(c);
+      break;
+    // The scores (4), awards (6), profiles (7), help (8) and game-finished
+    // (9) pages plug in here, one call each.
+    default:
+      break;
+  }
+  // The context is shared with the game screen, which must find it enabled.
+  c.gui.disabled = false;
+}
+
+}  // namespace krel
