@@ -1,4 +1,5 @@
 #include "game/screens/menu/menu_page_context.h"
+#include "game/screens/menu/help_pages.h"
 #include "game/screens/menu/menu_pages.h"
 
 namespace krel {
@@ -15,8 +16,11 @@ void menu_gui(menu_page_context& c) {
     case menu_page::levels:
       level_page(c);
       break;
-    // The scores (4), awards (6), profiles (7), help (8) and game-finished
-    // (9) pages plug in here, one call each.
+    case menu_page::help:
+      help_page(c);
+      break;
+    // The scores (4), awards (6), profiles (7) and game-finished (9) pages
+    // plug in here, one call each.
     default:
       break;
   }

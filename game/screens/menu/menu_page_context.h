@@ -16,9 +16,11 @@ class achievement_dialog;
 class font;
 class ingame_gui;
 class menu_arena;
+class mmgr;
 class sound;
 class sound_device;
 struct menu_images;
+struct resource_set;
 struct saved_state;
 struct session_settings;
 
@@ -58,6 +60,9 @@ struct menu_page_context {
   sound_device* sound = nullptr;           // null: no sound output
   ingame_gui* igui = nullptr;              // null in tests without a device
   achievement_dialog* achievements = nullptr;
+  // The models of the help book; null in tests without a device.
+  resource_set* resources = nullptr;
+  const mmgr* materials = nullptr;
   time_stamp elapsed = 0;  // since the menu was entered
   bool fullscreen = false;  // the device is in full screen now
 };

@@ -183,6 +183,8 @@ void menu_screen::menu_gui_run(gui_context& gui) {
   c.sound = context_.sound;
   c.igui = &g;
   c.achievements = dialog_.get();
+  c.resources = context_.resources;
+  c.materials = context_.materials;
   c.elapsed = elapsed_;
   c.fullscreen = context_.device->factory() && context_.device->factory()->fullscreen;
   menu_gui(c);
