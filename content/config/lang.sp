@@ -89,7 +89,7 @@ button_no "NO"
 button_ok "OK"
 
 // Menu: main page, welcome popup, options, level selection
-main_welcome_1 "Welcome back, %s!"
+main_welcome_1 "Welcome, %s!"
 main_welcome_3 "Not you? Change the player"
 enter_name1 "Welcome to Zentavik!"
 enter_name2 "What shall we call you?"

@@ -17,7 +17,8 @@ std::wstring level_image_name(int level_file_number, bool pressed) {
 void load_menu_images(resource_cache<IDirect3DTexture9>& textures, const atlas& menu_atlas,
                       const atlas& ingame_atlas, const std::vector<int>& level_sequence, menu_images& out) {
   texture_region::from_texture(textures, out.cursor, L"cgui/col_cursor");
-  texture_region::from_texture(textures, out.black, L"cgui/black");
+  // The black picture is an entry of the in-game atlas.
+  texture_region::from_atlas(textures, out.black, L"cgui/black", ingame_atlas);
   for (int i = 0; i < menu_level_count; ++i) {
     const int file = map_level_index(level_sequence, i + 1);
     texture_region::from_atlas(textures, out.level[i], level_image_name(file, false), menu_atlas);

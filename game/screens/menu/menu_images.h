@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the menu's pages, looked up once when the menu screen is
-// made: from the menu atlas, the in-game atlas for the achievement backdrop,
-// and whole textures for the pointer and the black fade layer. A name an
+// made: from the menu atlas, the in-game atlas for the achievement backdrop
+// and the black fade layer, and a whole texture for the pointer. A name an
 // atlas lacks becomes the whole texture of that name.
 #include <array>
 #include <vector>
