@@ -273,7 +273,6 @@ void menu_screen::render() {
     g->draw_cursor(s);
     g->batch.end();
   }
-  // The awards page's trophy placing draws here once it is built.
   d->EndScene();
 }
 
