@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/achievements/achievement_def.h"
 #include "game/app/application.h"
 #include "game/level/level_file.h"
+#include "game/level/setup/camera_path.h"
 #include "game/play/ball/ball_type.h"
 #include "game/play/bonus/bonus_kinds.h"
 #include "game/play/bonus/carrier_config.h"
@@ -251,6 +253,19 @@ void check_game_config(content_checker& c) {
     }
   }
   {
+    // The menu's two flights; play's own cameras have defaults for every key.
+    const std::wstring file = config_folder + L"camera_config.sp";
+    if (props::props_holder root = required_file(c, file)) {
+      for (const wchar_t* s : {L"menu_camera", L"game_complete_camera"}) {
+        try {
+          read_camera_path(*root, s);
+        } catch (const std::exception& e) {
+          c.out().add(std::string("camera path '") + narrow(s) + "'", e.what(), narrow(file));
+        }
+      }
+    }
+  }
+  {
     const std::wstring file = config_folder + L"start_pics.sp";
     if (props::props_holder root = required_file(c, file)) {
       for (const auto& [name, value] : *root) {
@@ -274,6 +289,7 @@ void check_levels(content_checker& c) {
   // Every level the sequence plays, the two menu scenes, and any other
   // level file shipped.
   std::vector<std::wstring> levels;
+  std::map<std::wstring, std::string> named_by;
   const std::wstring sequence_file = config_folder + L"level_sequence.sp";
   if (props::props_holder root = required_file(c, sequence_file)) {
     std::vector<int> sequence;
@@ -283,13 +299,24 @@ void check_levels(content_checker& c) {
       wchar_t name[32];
       std::swprintf(name, 32, L"level/Level%02d.lev", n);
       levels.push_back(name);
+      named_by[name] = narrow(sequence_file);
+      // The level page shows each level of the sequence by its file's picture.
+      for (const wchar_t* format : {L"levSelection_lev%02d", L"levSelection_lev%02d_pressed"}) {
+        std::swprintf(name, 32, format, n);
+        c.atlas_image(L"data/atlas/menu_gui.tai", name, "game/screens/menu/menu_images.cpp (level page)");
+      }
     }
   }
-  levels.push_back(L"level/menuBackground.lev");
-  levels.push_back(L"level/menuGameFinished.lev");
+  for (const wchar_t* scene : {L"level/menuBackground.lev", L"level/menuGameFinished.lev"}) {
+    levels.push_back(scene);
+    named_by[scene] = "game/screens/menu/menu_screen.cpp";
+  }
   for (const std::wstring& f : files_in(data_folder + L"level", L".lev")) {
     const std::wstring name = L"level/" + f;
-    if (std::find(levels.begin(), levels.end(), name) == levels.end()) levels.push_back(name);
+    if (std::find(levels.begin(), levels.end(), name) == levels.end()) {
+      levels.push_back(name);
+      named_by[name] = "data/level";
+    }
   }
   std::set<std::wstring> seen;
   for (const std::wstring& name : levels) {
@@ -299,7 +326,7 @@ void check_levels(content_checker& c) {
     try {
       load_level_file(level, path);
     } catch (const std::exception& e) {
-      c.out().add("level '" + narrow(path) + "'", std::string("does not load: ") + e.what(), narrow(sequence_file));
+      c.out().add("level '" + narrow(path) + "'", std::string("does not load: ") + e.what(), named_by[name]);
       continue;
     }
     const std::string file = narrow(path);
