@@ -1,0 +1,187 @@
+// The game played as a player plays it: started on a level with a fresh
+// data folder, the bat steered with the X pointer, the ball launched with a
+// click, the pause overlay, then Escape and the popup's YES; what the game
+// saved is read back with the tests' own config.stream reader.
+// ZENTAVIK_PROCESS_SHOTS=<folder> keeps what the test saw.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "game/testing/config_stream.h"
+#include "game/testing/game_process.h"
+#include "port/testing/skip_or_fail.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using krel::testing::blue;
+using krel::testing::brightness;
+using krel::testing::green;
+using krel::testing::picture;
+using krel::testing::red;
+
+constexpr std::uint32_t night_rgb = 0x080718;  // the start pictures' background
+
+// Counts the layout points of a band (step 2) that pass a test.
+template <class Test>
+int count_in(const picture& p, int left, int top, int right, int bottom, Test test) {
+  int n = 0;
+  for (int ly = top; ly < bottom; ly += 2)
+    for (int lx = left; lx < right; lx += 2) n += test(p.layout_at(lx, ly)) ? 1 : 0;
+  return n;
+}
+
+// The HUD's hearts, top left.
+int heart_pixels(const picture& p) {
+  return count_in(p, 20, 5, 200, 70, [](std::uint32_t c) { return red(c) > 180 && green(c) < 110 && blue(c) < 130; });
+}
+
+// The banner's warm white (not the HUD's pure white) across the middle.
+int banner_pixels(const picture& p) {
+  return count_in(p, 0, 230, 1024, 320,
+                  [](std::uint32_t c) { return red(c) > 235 && green(c) > 225 && blue(c) > 170 && blue(c) < 230; });
+}
+
+// The bright bat at the bottom: the mean layout x of its pixels, -1 when
+// none shows.
+int bat_x(const picture& p) {
+  long sum = 0, n = 0;
+  for (int ly = 640; ly < 768; ly += 2)
+    for (int lx = 0; lx < 1024; lx += 2)
+      if (brightness(p.layout_at(lx, ly)) > 600) {
+        sum += lx;
+        ++n;
+      }
+  return n > 20 ? int(sum / n) : -1;
+}
+
+// The mean brightness of the picture, on a coarse grid.
+int mean_brightness(const picture& p) {
+  long sum = 0, n = 0;
+  for (int ly = 0; ly < 768; ly += 8)
+    for (int lx = 0; lx < 1024; lx += 8, ++n) sum += brightness(p.layout_at(lx, ly));
+  return int(sum / n);
+}
+
+class game_screen_process : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+  }
+  void TearDown() override {
+    if (HasFailure()) std::fprintf(stderr, "the game's stderr:\n%s\n", game.stderr_text().c_str());
+  }
+  void keep(const picture& p, const std::string& name) { game.keep(p, "game_screen_" + name); }
+
+  // Escape past the studio's logo and the title, as a player would.
+  void skip_start_pictures() {
+    ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return p.layout_at(20, 20) == night_rgb; }, 30s));
+    game.key(XK_Escape);
+    // The title's bright letters.
+    ASSERT_TRUE(game.wait_for_picture(
+        [](const picture& p) {
+          return count_in(p, 100, 240, 400, 380, [](std::uint32_t c) { return brightness(c) > 500 && blue(c) > 200; }) > 100;
+        },
+        10s));
+    game.key(XK_Escape);
+  }
+
+  krel::testing::game_process game;
+};
+
+TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the_popup_keeps_the_profile) {
+  ASSERT_TRUE(game.start({"-window", "-level_name", "level/Level01.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+
+  // The level's banner flies across over the arena, with the HUD.
+  picture seen;
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50 && banner_pixels(p) > 20; },
+                                    90s, &seen))
+      << "hearts " << heart_pixels(seen) << ", banner " << banner_pixels(seen);
+  keep(seen, "1_intro_banner");
+  // Its three seconds end; the HUD stays.
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return banner_pixels(p) < 5; }, 10s, &seen));
+  EXPECT_GT(heart_pixels(seen), 50);
+
+  // The pointer steers the bat: moved left, the bat and the camera follow
+  // until the bat stands in the middle of the view.
+  const int bat_before = bat_x(seen);
+  ASSERT_GT(bat_before, 0);
+  for (int i = 0; i < 10; ++i) {
+    game.move_by(-30, 0);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(game.wait_for_picture(
+      [&](const picture& p) {
+        const int x = bat_x(p);
+        return x > 0 && x < bat_before - 60;
+      },
+      5s, &seen))
+      << "the bat stayed at " << bat_x(seen) << " (was " << bat_before << ")";
+  keep(seen, "2_bat_moved");
+
+  // A click sends the ball off; it plays for some seconds.
+  game.click();
+  std::this_thread::sleep_for(3s);
+  keep(game.pixels(), "3_play");
+  std::this_thread::sleep_for(2s);
+
+  // Pause: the scene darkens under the overlay's text, and a second press
+  // lifts it.
+  const int playing = mean_brightness(game.pixels());
+  game.key(XK_Pause);
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 5s, &seen))
+      << "playing " << playing << ", paused " << mean_brightness(seen);
+  keep(seen, "4_paused");
+  game.key(XK_Pause);
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) > playing * 3 / 4; }, 5s));
+
+  // Escape opens the popup; its YES leaves the level for the menu.
+  game.key(XK_Escape);
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 5s, &seen));
+  keep(seen, "5_popup");
+  std::this_thread::sleep_for(300ms);
+  game.move_to_layout(364, 480);
+  std::this_thread::sleep_for(200ms);
+  game.click();
+
+  // The switch to the menu saves the state.
+  krel::testing::config_stream saved;
+  std::string why;
+  ASSERT_TRUE(krel::testing::wait_until(
+      [&] {
+        try {
+          saved = krel::testing::read_config_stream(game.config_stream_path());
+          return saved.profiles.size() == 1 && saved.profiles[0].game_interrupted;
+        } catch (const std::exception& e) {
+          why = e.what();
+          return false;
+        }
+      },
+      15s))
+      << why;
+  EXPECT_TRUE(game.running()) << "the game ended after the switch";
+  keep(game.pixels(), "6_after_yes");
+
+  // The profile made for this run: the level in play is lost, its score
+  // with it; the lives and the level stay; the run may be continued.
+  const auto& p = saved.profiles[0];
+  EXPECT_EQ(p.name, "Player");
+  EXPECT_EQ(p.score, 0);
+  EXPECT_EQ(p.lives, 3);
+  EXPECT_EQ(p.current_level, 1);
+  EXPECT_EQ(p.max_level, (std::array<std::int32_t, 3>{1, 1, 1}));
+  EXPECT_EQ(p.difficulty, 0);
+  EXPECT_EQ(p.achievement_mask, 0);
+  EXPECT_EQ(p.game_complete, 0);
+  EXPECT_TRUE(p.game_interrupted);
+  EXPECT_EQ(saved.options.active_profile, 0);
+  EXPECT_FALSE(saved.options.fullscreen);
+  ASSERT_EQ(saved.high_scores.size(), 10u);
+  EXPECT_EQ(saved.high_scores[0].score, 10000);
+}
+
+}  // namespace
