@@ -13,6 +13,7 @@ minigun {
   material "projectile.minigun"
   effect "shot_minigun"
   stay_effect "stay_minigun"
+  shoot_sound "sound/minigun_shot"
 }
 
 rocket {
@@ -26,6 +27,7 @@ rocket {
   material "projectile.rocket"
   effect "shot_rocket"
   stay_effect "stay_rocket"
+  shoot_sound "sound/rocket_shot"
 }
 
 laser {
@@ -39,4 +41,5 @@ laser {
   material "projectile.laser"
   effect "shot_laser"
   stay_effect "stay_laser"
+  shoot_sound "sound/laser_shot"
 }

@@ -1,5 +1,7 @@
 #include "effects.h"
 
+#include "dsp.h"
+
 namespace sound_synth {
 
 namespace {
@@ -70,7 +72,16 @@ track arpeggio(const std::vector<double>& notes, double step, double note_length
 }
 
 track finish(track t, float peak) {
-  // Fade the last 10 ms so no sound ends on a click.
+  // No offset left by pitch sweeps and noise, then the last 10 ms fade so
+  // no sound ends on a click.
+  dc_blocker dc(25);
+  for (float& x : t.samples) x = dc(x);
+  // A 2 ms rise keeps the sharpest attacks from stepping out of silence.
+  const std::size_t rise = std::min<std::size_t>(t.frames(), sample_rate / 500);
+  for (std::size_t i = 0; i < rise; ++i) {
+    double k = std::sin(0.5 * pi * static_cast<double>(i) / static_cast<double>(rise));
+    t.samples[i] *= static_cast<float>(k * k);
+  }
   std::size_t fade = std::min<std::size_t>(t.frames(), sample_rate / 100);
   for (std::size_t i = 0; i < fade; ++i) t.samples[t.frames() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   t.normalise(peak);
@@ -80,6 +91,31 @@ track finish(track t, float peak) {
 track thunk(double f, double seconds) {
   track t = tone(seconds, f * 1.6, f, 0.002, seconds / 5, {1.0f, 0.3f});
   mix_into(t, hiss(0.03, 3000, 800, 0.001, 0.008, 77), 0, 0.4f);
+  return t;
+}
+
+// Short bursts of filtered noise scattered over a span: gravel, shards.
+track grains(double seconds, int count, double cutoff, double grain, std::uint32_t seed) {
+  track t(1, seconds);
+  noise pick(seed);
+  for (int k = 0; k < count; ++k) {
+    double at = (0.5 + 0.5 * pick.next()) * (seconds - grain) * (0.3 + 0.7 * k / static_cast<double>(count));
+    float gain = 0.5f + 0.4f * pick.next();
+    mix_into(t, hiss(grain, cutoff, cutoff * 0.6, 0.0005, grain / 4, seed + 17 * static_cast<std::uint32_t>(k)), at,
+             gain * static_cast<float>(1.0 - 0.6 * k / count));
+  }
+  return t;
+}
+
+// Band-passed noise: the body of a crash or a scrape.
+track band_noise(double seconds, double centre, double resonance, double attack, double decay, std::uint32_t seed) {
+  track t(1, seconds);
+  noise n(seed);
+  svf band(centre, resonance);
+  for (std::size_t i = 0; i < t.frames(); ++i) {
+    double time = static_cast<double>(i) / sample_rate;
+    t.add(i, band.band(n.next()) * env_ad(time, attack, decay));
+  }
   return t;
 }
 
@@ -121,7 +157,7 @@ const std::vector<effect>& effects() {
          mix_into(t, hiss(0.02, 5000, 2000, 0.0003, 0.004, 5), 0, 0.5f);
          return finish(t, 0.45f);
        }},
-      {"mouse_over", [] { return finish(tone(0.05, 1650, 1700, 0.002, 0.012, {1.0f, 0.1f}), 0.25f); }},
+      {"mouse_over", [] { return finish(tone(0.05, 1650, 1700, 0.002, 0.012, {1.0f, 0.1f}), 0.28f); }},
       {"stats_item", [] { return finish(bell(0.6, 880, {{1, 1.0f}, {2.01, 0.4f}, {3.0, 0.2f}, {4.2, 0.1f}}, 0.18), 0.6f); }},
       {"achievement",
        [] {
@@ -156,21 +192,54 @@ const std::vector<effect>& effects() {
          mix_into(t, hiss(0.9, 300, 90, 0.02, 0.3, 7), 0.05, 1.2f);
          return finish(t, 0.75f);
        }},
+      // Bricks: a dull knock for a hit that does not break, and a sound by
+      // material when one breaks: stone thuds and crumbles, glass pings and
+      // shatters, metal clangs.
       {"brick_hit",
        [] {
-         track t = tone(0.16, 330, 300, 0.001, 0.03, {1.0f, 0.0f, 0.45f, 0.0f, 0.2f});
-         mix_into(t, hiss(0.02, 4000, 1500, 0.0005, 0.006, 3), 0, 0.4f);
+         track t = tone(0.14, 420, 250, 0.0008, 0.028, {1.0f, 0.0f, 0.35f});
+         mix_into(t, band_noise(0.05, 1800, 0.3, 0.0005, 0.008, 3), 0, 0.8f);
          return finish(t, 0.6f);
        }},
       {"brick_break",
        [] {
-         track t = hiss(0.45, 6000, 1500, 0.001, 0.1, 13);
-         for (int k = 0; k < 5; ++k)
-           mix_into(t, bell(0.25, 1800 + 370.0 * k, {{1, 1.0f}, {2.3, 0.4f}}, 0.05), 0.015 * k, 0.35f);
-         mix_into(t, thunk(160, 0.2), 0, 0.6f);
+         track t = band_noise(0.4, 2400, 0.2, 0.001, 0.07, 13);
+         for (int k = 0; k < 4; ++k)
+           mix_into(t, bell(0.25, 1500 + 410.0 * k, {{1, 1.0f}, {2.3, 0.4f}}, 0.05), 0.012 * k, 0.3f);
+         mix_into(t, thunk(150, 0.22), 0, 0.7f);
          return finish(t, 0.7f);
        }},
-      {"brick_metal", [] { return finish(bell(0.7, 620, {{1, 1.0f}, {2.76, 0.6f}, {5.4, 0.35f}, {8.9, 0.15f}}, 0.15), 0.6f); }},
+      {"brick_stone",
+       [] {
+         track t = tone(0.35, 170, 70, 0.001, 0.08, {1.0f, 0.5f, 0.2f});
+         mix_into(t, hiss(0.3, 1400, 300, 0.001, 0.07, 61), 0, 1.4f);
+         mix_into(t, grains(0.4, 9, 2500, 0.02, 62), 0.02, 0.5f);
+         return finish(t, 0.75f);
+       }},
+      {"brick_glass",
+       [] {
+         track t = bell(0.8, 2350, {{1, 1.0f}, {2.32, 0.6f}, {4.25, 0.35f}, {6.63, 0.2f}}, 0.22);
+         mix_into(t, band_noise(0.2, 6500, 0.2, 0.0003, 0.03, 71), 0, 0.7f);
+         noise pick(72);
+         for (int k = 0; k < 6; ++k) {
+           double f = 3100 + 1500 * (0.5 + 0.5 * pick.next());
+           mix_into(t, bell(0.3, f, {{1, 1.0f}, {2.7, 0.3f}}, 0.05), 0.03 + 0.045 * k, 0.28f - 0.03f * k);
+         }
+         return finish(t, 0.7f);
+       }},
+      {"brick_metal",
+       [] {
+         track t = bell(1.1, 410, {{1, 1.0f}, {2.76, 0.7f}, {5.4, 0.45f}, {8.93, 0.25f}, {13.3, 0.1f}}, 0.32);
+         mix_into(t, band_noise(0.15, 3800, 0.3, 0.0005, 0.025, 81), 0, 0.6f);
+         mix_into(t, thunk(110, 0.25), 0, 0.6f);
+         return finish(t, 0.75f);
+       }},
+      {"brick_metal_hit",
+       [] {
+         track t = bell(0.45, 930, {{1, 1.0f}, {2.41, 0.5f}, {3.93, 0.3f}, {5.6, 0.15f}}, 0.09);
+         mix_into(t, band_noise(0.04, 5000, 0.2, 0.0003, 0.006, 91), 0, 0.5f);
+         return finish(t, 0.55f);
+       }},
       {"bonus_release", [] { return finish(tone(0.2, 300, 900, 0.003, 0.05, {1.0f, 0.2f}), 0.5f); }},
       {"bonus_catch", [] { return finish(arpeggio({76, 81, 88}, 0.05, 0.2, {1.0f, 0.3f, 0.1f}), 0.6f); }},
       // A bad catch: low, falling and round, where a good one is high and bright.

@@ -1,26 +1,25 @@
 #pragma once
-// The game's music: short pieces that loop without a seam (every note's
-// tail wraps round to the start of the piece).
+// The game's music: pieces that loop without a seam, found by the game
+// under their names in the music folder.
 #include <string>
 #include <vector>
 
+#include "music_score.h"
 #include "synth.h"
 
 namespace sound_synth {
 
 struct tune {
   std::string name;  // file name without ".ogg"
-  double bpm;
-  // One chord per bar: root note (MIDI) and whether it is minor.
-  std::vector<std::pair<int, bool>> chords;
-  // Melody as (beat, MIDI note, beats); note 0 is a rest.
-  std::vector<std::tuple<double, int, double>> melody;
-  bool drums;       // kick, snare and hats
-  bool busy_bass;   // bass in eighths instead of on beats 1 and 3
-  float pad_level;
+  song (*compose)();
 };
 
 const std::vector<tune>& tunes();
+
+// The finished mix. Its peak leaves room under full scale for the encoder
+// and for the effects, which play over it.
 track render(const tune& t);
+
+constexpr float music_peak = 0.6f;
 
 }  // namespace sound_synth
