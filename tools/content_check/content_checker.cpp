@@ -5,6 +5,8 @@
 
 #include "engine/core/string_table.h"
 #include "engine/core/text_convert.h"
+#include "engine/gfx/fonts/font.h"
+#include "port/text.h"
 #include "engine/core/vfs/vfs_queries.h"
 #include "engine/gfx/atlas/atlas.h"
 #include "engine/gfx/materials/material.h"
@@ -231,6 +233,30 @@ void content_checker::text(const std::wstring& key, const std::string& kinds, co
                  " (i integer, f double, s text)",
              where);
   }
+}
+
+}  // namespace krel::content
+
+namespace krel::content {
+
+void content_checker::text_in_font(const std::wstring& key, const std::wstring& font_name, const std::string& where) {
+  const ingame_gui* gui = app_.gui();
+  if (gui == nullptr) return;
+  const font* f = font_name == L"geekabyte2"       ? gui->geekabyte2.get()
+                  : font_name == L"armorpiercing2" ? gui->armorpiercing2.get()
+                  : font_name == L"centurygothic"  ? gui->centurygothic.get()
+                                                   : gui->ingame.get();
+  if (f == nullptr) return;
+  const std::wstring& t = string_table_get(key);
+  if (&t == &string_table_get(L"\x01no such key")) return;
+  std::wstring lacking;
+  for (wchar_t ch : t) {
+    if (ch == L'\n' || ch == L'\r' || ch == L'\t') continue;
+    if (f->glyphs.count(static_cast<std::uint16_t>(ch)) == 0 && lacking.find(ch) == std::wstring::npos) lacking += ch;
+  }
+  if (!lacking.empty())
+    out_.add("text '" + narrow(key) + "'",
+             "the font " + narrow(font_name) + " has no glyph for \"" + port::utf16_to_utf8(lacking) + "\"", where);
 }
 
 }  // namespace krel::content

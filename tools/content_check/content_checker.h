@@ -29,6 +29,9 @@ class content_checker {
   void atlas_image(const std::wstring& atlas_path, const std::wstring& image, const std::string& where);
   // The key exists and its text asks for exactly these argument kinds.
   void text(const std::wstring& key, const std::string& kinds, const std::string& where);
+  // Every character of the key's text has a glyph in the font (one of the
+  // in-game GUI's four, by file name); a text that is missing is left to text().
+  void text_in_font(const std::wstring& key, const std::wstring& font_name, const std::string& where);
   // A particle file registered under this name (effects name them so).
   void particle_file(const std::wstring& name, const std::string& where);
 

@@ -282,6 +282,43 @@ void check_game_config(content_checker& c) {
   }
 }
 
+void check_help_pages(content_checker& c) {
+  const std::wstring file = config_folder + L"help_section.sp";
+  props::props_holder root = required_file(c, file);
+  if (!root) return;
+  for (const auto& [page, value] : *root) {
+    const props::props_composite* items = value.composite();
+    if (items == nullptr) continue;
+    for (const auto& [name, item_value] : *items) {
+      const props::props_composite* item = item_value.composite();
+      if (item == nullptr || name.empty()) continue;
+      auto text_of = [&](const wchar_t* key) {
+        const props::props_value* v = item->find_value(key);
+        const std::wstring* t = v ? v->wstring_payload() : nullptr;
+        return t ? *t : std::wstring();
+      };
+      auto int_of = [&](const wchar_t* key) {
+        const props::props_value* v = item->find_value(key);
+        return v ? v->int_payload() : 0;
+      };
+      const std::string where = at(file, page + L" " + name, "");
+      if (name[0] == L't') {
+        const std::wstring key = text_of(L"text_id");
+        c.text(key, "", where + " text_id");
+        const int font = int_of(L"font");
+        c.text_in_font(key, font == 1 ? L"geekabyte2" : font == 2 ? L"armorpiercing2" : L"centurygothic",
+                       where + " text_id");
+      } else if (name[0] == L's') {
+        c.resource(k::skin_mesh, text_of(L"mesh"), 0, where + " mesh");
+        named(c, k::texture, text_of(L"texture"), 0, where + " texture");
+        const std::wstring m = text_of(L"material");
+        c.resource(k::material, m, 0, where + " material");
+        if (int_of(L"alphablend") != 0) c.material_technique(m, transparent_technique, where + " material");
+      }
+    }
+  }
+}
+
 void check_levels(content_checker& c) {
   play::brick_class_map classes;
   if (props::props_holder root = props::load_stream(config_folder + L"brick_config.sp"))

@@ -11,6 +11,7 @@ void check_preload_list(content_checker& c);
 void check_materials(content_checker& c);
 void check_particle_effects(content_checker& c);
 void check_game_config(content_checker& c);
+void check_help_pages(content_checker& c);
 void check_levels(content_checker& c);
 void check_atlases_and_fonts(content_checker& c);
 
@@ -20,6 +21,7 @@ inline void check_everything(content_checker& c) {
   check_materials(c);
   check_particle_effects(c);
   check_game_config(c);
+  check_help_pages(c);
   check_levels(c);
   check_atlases_and_fonts(c);
 }
