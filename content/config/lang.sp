@@ -169,3 +169,9 @@ help_credits_5_who "The sound crew: every effect and tune from our own synthesiz
 help_credits_6 "Testing"
 help_credits_6_who "The test crew, who played every level more times than anyone should"
 help_credits_thanks "Thank you for playing!"
+
+// Menu: profiles, game finished
+are_you_sure "Delete this player?"
+are_you_sure_desc "The profile, its levels and its trophies\nwill be gone for good."
+fin_congrats "Congratulations!"
+fin_text "You have cleared all eighty levels of Zentavik.\nThe arena is quiet now, and the shelf holds your trophies.\nTry a harder difficulty, or chase a better score."

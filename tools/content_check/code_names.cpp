@@ -189,6 +189,10 @@ const std::vector<text_use>& texts() {
       {L"fixed_camera", "", "game/screens/menu/main_page.cpp"},
       {L"music_volume", "", "game/screens/menu/main_page.cpp"},
       {L"sound_volume", "", "game/screens/menu/main_page.cpp"},
+      {L"are_you_sure", "", "game/screens/menu/profiles_page.cpp"},
+      {L"are_you_sure_desc", "", "game/screens/menu/profiles_page.cpp"},
+      {L"fin_congrats", "", "game/screens/menu/finished_page.cpp"},
+      {L"fin_text", "", "game/screens/menu/finished_page.cpp"},
   };
   return uses;
 }

@@ -1,6 +1,10 @@
 #include "game/screens/menu/menu_page_context.h"
+#include "game/screens/menu/awards_page.h"
+#include "game/screens/menu/finished_page.h"
 #include "game/screens/menu/help_pages.h"
 #include "game/screens/menu/menu_pages.h"
+#include "game/screens/menu/profiles_page.h"
+#include "game/screens/menu/scores_page.h"
 
 namespace krel {
 
@@ -16,11 +20,21 @@ void menu_gui(menu_page_context& c) {
     case menu_page::levels:
       level_page(c);
       break;
+    case menu_page::scores:
+      scores_page(c);
+      break;
+    case menu_page::awards:
+      awards_page(c);
+      break;
+    case menu_page::profiles:
+      profiles_page(c);
+      break;
     case menu_page::help:
       help_page(c);
       break;
-    // The scores (4), awards (6), profiles (7) and game-finished (9) pages
-    // plug in here, one call each.
+    case menu_page::finished:
+      finished_page(c);
+      break;
     default:
       break;
   }

@@ -91,6 +91,7 @@ class menu_page_fixture : public ::testing::Test {
  private:
   void run_pages(gui_context& g) {
     menu_page_context c{host, state, g, layout_scale{}, text_font, text_font, images, session, saved};
+    c.elapsed = now_;  // the menu entered at 0
     menu_gui(c);
   }
   time_stamp now_ = 0;
