@@ -31,7 +31,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 
 namespace {
 
-const std::string executable = std::string(KREL_RUN_DIR) + "/zentavik";
+const std::string executable_name = "zentavik";
 
 std::string make_temp_folder(const char* pattern) {
   std::string name = pattern;
@@ -40,7 +40,8 @@ std::string make_temp_folder(const char* pattern) {
 
 }  // namespace
 
-game_process::game_process(const std::string& screen) {
+game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR) {
+  const std::string executable = run_folder_ + "/" + executable_name;
   if (::access(executable.c_str(), X_OK) != 0) {
     why_not_ = "the game is not built: " + executable;
     return;
@@ -75,12 +76,35 @@ game_process::~game_process() {
   std::error_code ignored;
   if (!data_home_.empty()) std::filesystem::remove_all(data_home_, ignored);
   if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_, ignored);
+  if (!own_run_folder_.empty()) std::filesystem::remove_all(own_run_folder_, ignored);
+}
+
+std::string game_process::use_own_run_folder() {
+  namespace fs = std::filesystem;
+  if (!ready()) return {};
+  const std::string folder = make_temp_folder("/tmp/zentavik-run-XXXXXX");
+  if (folder.empty()) return {};
+  own_run_folder_ = folder;
+  std::error_code e;
+  for (const fs::directory_entry& entry : fs::directory_iterator(run_folder_, e)) {
+    const fs::path target = fs::path(folder) / entry.path().filename();
+    if (entry.path().filename() == executable_name) {
+      fs::create_hard_link(entry.path(), target, e);
+      if (e) fs::copy_file(entry.path(), target, e);
+    } else if (entry.path().extension() != ".log") {
+      fs::copy(entry.path(), target, fs::copy_options::recursive, e);
+    }
+    if (e) return {};
+  }
+  run_folder_ = folder;
+  return folder;
 }
 
 bool game_process::start(const std::vector<std::string>& switches, const std::vector<std::string>& extra_env) {
   if (!ready() || game_ > 0) return false;
   // Everything the child needs is made before fork: after it only
   // async-signal-safe calls.
+  const std::string executable = run_folder_ + "/" + executable_name;
   std::vector<std::string> args{executable};
   args.insert(args.end(), switches.begin(), switches.end());
   std::vector<char*> argv;
@@ -103,6 +127,7 @@ bool game_process::start(const std::vector<std::string>& switches, const std::ve
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string err_path = data_home_ + "/stderr.txt";
+  const std::string run_folder = run_folder_;
 
   game_ = ::fork();
   if (game_ < 0) return false;
@@ -113,7 +138,7 @@ bool game_process::start(const std::vector<std::string>& switches, const std::ve
       ::dup2(err, STDERR_FILENO);
     }
     port::testing::detach_child_from_test();
-    if (::chdir(KREL_RUN_DIR) != 0) ::_exit(97);
+    if (::chdir(run_folder.c_str()) != 0) ::_exit(97);
     ::execve(executable.c_str(), argv.data(), envp.data());
     ::_exit(99);
   }
@@ -257,6 +282,11 @@ void game_process::kill_game() {
     ::waitpid(game_, nullptr, 0);
     game_ = -1;
   }
+}
+
+std::string game_process::log_text() const {
+  std::ifstream f(run_folder_ + "/" + executable_name + ".log");
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 std::string game_process::stderr_text() const {

@@ -45,6 +45,12 @@ class game_process {
   bool ready() const { return why_not_.empty(); }
   const std::string& why_not() const { return why_not_; }
 
+  // Makes a copy of the run folder of the test's own (the executable hard
+  // linked, the content copied) and runs the game from it from then on, so
+  // a test can add or break content, and the game's log file ("-log") goes
+  // there. Returns the folder, empty on failure.
+  std::string use_own_run_folder();
+
   // Runs the game from the run folder with the switches; stderr goes to a
   // file (stderr_text). extra_env holds "NAME=value" entries.
   bool start(const std::vector<std::string>& switches, const std::vector<std::string>& extra_env = {});
@@ -87,9 +93,12 @@ class game_process {
   std::string app_folder() const { return data_home_ + "/Quorin/Zentavik/"; }
   std::string config_stream_path() const { return app_folder() + "config.stream"; }
   std::string stderr_text() const;
+  // The game's log file of a run with "-log".
+  std::string log_text() const;
 
  private:
   std::string why_not_, display_, data_home_, runtime_dir_;
+  std::string run_folder_, own_run_folder_;
   pid_t server_ = -1, game_ = -1;
   int exit_status_ = -1;
   Display* x_ = nullptr;

@@ -132,8 +132,10 @@ void game_screen::update_camera() {
 }
 
 int game_screen::update(const camera_matrices&, const time_stamp& now, std::vector<mouse_event>& events) {
+  if (unplayable_level_) return to_menu;
   update_camera();
   const bool leave = run_->update(now);
+  if (unplayable_level_) return to_menu;
   if (ingame_gui* g = context_.gui) {
     const game::game_state s = run_->state();
     g->cursor.wanted = run_->pause().popup_open() || s == game::game_state::statistics ||
@@ -436,7 +438,17 @@ void game_screen::load_level(int level) {
   scene.materials = context_.materials;
   scene.particles = context_.particles;
   const time_stamp now = run_ ? run_->game_time() : 0;
-  std::unique_ptr<play::arena> next = set_up_level(ac, scene, brick_classes_, bat_model_, now);
+  std::unique_ptr<play::arena> next;
+  try {
+    next = set_up_level(ac, scene, brick_classes_, bat_model_, now);
+  } catch (const bat_rail_error& e) {
+    // A bat that could leave the field cannot be played; the player goes
+    // back to the menu rather than the game ending.
+    KREL_LOG(log_error(), "Level '" << std::string(file.begin(), file.end()) << "' cannot be played (" << e.what()
+                                    << "): back to the menu");
+    unplayable_level_ = true;
+    return;
+  }
   // A level without bricks would be cleared on its first frame.
   if (next->bricks.empty()) throw std::runtime_error("Level '" + std::string(file.begin(), file.end()) + "' has no bricks");
   arena_ = std::move(next);

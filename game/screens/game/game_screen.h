@@ -116,6 +116,9 @@ class game_screen final : public screen, public game::run_world {
   sound_handle level_complete_;
   int bat_units_ = 0;  // 0..600 mouse units across the rail
   bool first_level_loaded_ = false;
+  // Set when a level's bat rail is open on a side: the screen asks for the
+  // menu at its next update.
+  bool unplayable_level_ = false;
   std::unique_ptr<game::game_run> run_;
 };
 

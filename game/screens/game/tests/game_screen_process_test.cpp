@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "game/level/level_writer.h"
 #include "game/testing/config_stream.h"
 #include "game/testing/game_process.h"
 #include "port/testing/skip_or_fail.h"
@@ -23,6 +25,23 @@ using krel::testing::picture;
 using krel::testing::red;
 
 constexpr std::uint32_t night_rgb = 0x080718;  // the start pictures' background
+
+// Waits for the state the game saves at a screen switch.
+bool saved_state_shows(const krel::testing::game_process& game, std::chrono::milliseconds limit,
+                       krel::testing::config_stream& saved, std::string& why,
+                       const std::function<bool(const krel::testing::config_stream&)>& done) {
+  return krel::testing::wait_until(
+      [&] {
+        try {
+          saved = krel::testing::read_config_stream(game.config_stream_path());
+          return done(saved);
+        } catch (const std::exception& e) {
+          why = e.what();
+          return false;
+        }
+      },
+      limit);
+}
 
 // Counts the layout points of a band (step 2) that pass a test.
 template <class Test>
@@ -151,18 +170,9 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
   // The switch to the menu saves the state.
   krel::testing::config_stream saved;
   std::string why;
-  ASSERT_TRUE(krel::testing::wait_until(
-      [&] {
-        try {
-          saved = krel::testing::read_config_stream(game.config_stream_path());
-          return saved.profiles.size() == 1 && saved.profiles[0].game_interrupted;
-        } catch (const std::exception& e) {
-          why = e.what();
-          return false;
-        }
-      },
-      15s))
-      << why;
+  ASSERT_TRUE(saved_state_shows(game, 15s, saved, why, [](const krel::testing::config_stream& s) {
+    return s.profiles.size() == 1 && s.profiles[0].game_interrupted;
+  })) << why;
   EXPECT_TRUE(game.running()) << "the game ended after the switch";
   keep(game.pixels(), "6_after_yes");
 
@@ -182,6 +192,37 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
   EXPECT_FALSE(saved.options.fullscreen);
   ASSERT_EQ(saved.high_scores.size(), 10u);
   EXPECT_EQ(saved.high_scores[0].score, 10000);
+}
+
+TEST_F(game_screen_process, a_level_the_bat_could_leave_sends_the_player_back_to_the_menu) {
+  const std::string run = game.use_own_run_folder();
+  ASSERT_FALSE(run.empty());
+  // Walls on the left and far side only: no wall stops the bat's rail on
+  // the right.
+  krel::level_data open;
+  open.outlines.push_back({{{-8, 0}, {-8, 30}, {8, 30}}});
+  const std::vector<std::uint8_t> bytes = krel::encode_level(open);
+  std::ofstream(run + "/data/level/Open.lev", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  ASSERT_TRUE(game.start({"-window", "-log", "-level_name", "level/Open.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+
+  // The game goes on in the menu: only a screen switch (or the end)
+  // saves the state.
+  krel::testing::config_stream saved;
+  std::string why;
+  ASSERT_TRUE(saved_state_shows(game, 90s, saved, why, [](const krel::testing::config_stream& s) {
+    return s.profiles.size() == 1;
+  })) << why;
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(game.running());
+  keep(game.pixels(), "rail_error_menu");
+  EXPECT_NE(game.log_text().find("Level 'level/Open.lev' cannot be played (the level has no wall on the right of the "
+                                 "bat): back to the menu"),
+            std::string::npos)
+      << game.log_text();
 }
 
 }  // namespace
