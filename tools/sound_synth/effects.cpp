@@ -71,6 +71,10 @@ track arpeggio(const std::vector<double>& notes, double step, double note_length
   return t;
 }
 
+// Effects leave half of full scale free: several play at once over the
+// music, and the sound card adds them up without a limiter.
+constexpr float effect_headroom = 0.46f;
+
 track finish(track t, float peak) {
   // No offset left by pitch sweeps and noise, then the last 10 ms fade so
   // no sound ends on a click.
@@ -84,7 +88,7 @@ track finish(track t, float peak) {
   }
   std::size_t fade = std::min<std::size_t>(t.frames(), sample_rate / 100);
   for (std::size_t i = 0; i < fade; ++i) t.samples[t.frames() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
-  t.normalise(peak);
+  t.normalise(peak * effect_headroom);
   return t;
 }
 

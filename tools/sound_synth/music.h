@@ -20,6 +20,6 @@ const std::vector<tune>& tunes();
 // and for the effects, which play over it.
 track render(const tune& t);
 
-constexpr float music_peak = 0.6f;
+constexpr float music_peak = 0.42f;
 
 }  // namespace sound_synth

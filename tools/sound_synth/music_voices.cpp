@@ -38,7 +38,7 @@ std::vector<float> pad(double f, double len, double start, float vel) {
     if (i % 32 == 0) {
       // A slow sweep tied to the piece's clock, so all pad voices breathe together.
       double lfo = 0.5 + 0.5 * std::sin(2 * pi * 0.09 * (start + t));
-      lp.set(700 + 900 * lfo + 1.5 * f, 0.12);
+      lp.set(1100 + 1500 * lfo + 2.0 * f, 0.12);
     }
     float x = 0;
     for (int k = 0; k < 3; ++k) x += o[k].saw(f * det[k]);
@@ -172,8 +172,8 @@ std::vector<float> kick(float vel, std::uint32_t seed) {
   svf click(3500, 0.0);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
-    ph += (46 + 120 * std::exp(-t / 0.032)) / sample_rate;
-    double body = std::sin(2 * pi * ph) * std::exp(-t / 0.22) * std::min(1.0, t / 0.0008);
+    ph += (52 + 120 * std::exp(-t / 0.03)) / sample_rate;
+    double body = std::sin(2 * pi * ph) * std::exp(-t / 0.17) * std::min(1.0, t / 0.0008);
     double c = click.high(n.next()) * std::exp(-t / 0.003);
     s[i] = static_cast<float>(std::tanh(1.3 * body) + 0.25 * c) * vel;
   }
@@ -270,9 +270,9 @@ const voice_mix& mix_of(instrument inst) {
       {0.34f, 0.16f, 0.0f},   // snare
       {0.30f, 0.20f, 0.0f},   // brush
       {0.32f, 0.20f, 0.0f},   // clap
-      {0.14f, 0.04f, 0.0f},   // hat
-      {0.12f, 0.08f, 0.0f},   // open_hat
-      {0.14f, 0.08f, 0.0f},   // shaker
+      {0.20f, 0.04f, 0.0f},   // hat
+      {0.14f, 0.08f, 0.0f},   // open_hat
+      {0.20f, 0.08f, 0.0f},   // shaker
       {0.20f, 0.25f, 0.0f},   // crash
       {0.40f, 0.18f, 0.0f},   // tom
       {0.16f, 0.35f, 0.0f},   // riser

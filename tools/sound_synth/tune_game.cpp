@@ -47,7 +47,7 @@ void verse(song& s, int at, bool second_time) {
   s.set_chords(at, verse_chords);
   s.set_chords(at + 8, verse_chords);
   s.pad(at, at + 16, 0.5f);
-  s.bass(at, at + 16, "R..R..R.R..R..O.", instrument::drive_bass, 0.8f, 28);
+  s.bass(at, at + 16, "R..R..R.R..R..O.", instrument::drive_bass, 0.8f, 31);
   s.drums(at, at + 16, four_floor, instrument::kick, 0.9f);
   s.drums(at, at + 15, backbeat, instrument::snare, 0.8f);
   s.drums(at + 15, at + 16, snare_fill, instrument::snare, 0.8f);
@@ -67,7 +67,7 @@ void chorus(song& s, int at, bool last) {
   s.set_chords(at, chorus_chords);
   s.set_chords(at + 8, chorus_chords);
   s.pad(at, at + 16, 0.7f);
-  s.bass(at, at + 16, "R.O.R.O.R.O.R.O.", instrument::drive_bass, 0.85f, 28);
+  s.bass(at, at + 16, "R.O.R.O.R.O.R.O.", instrument::drive_bass, 0.85f, 31);
   s.drums(at, at + 16, four_floor, instrument::kick, 0.95f);
   s.drums(at, at + 15, backbeat, instrument::snare, 0.75f);
   s.drums(at, at + 15, backbeat, instrument::clap, 0.7f);
@@ -97,7 +97,7 @@ song compose_game() {
   s.drums(2, 3, backbeat, instrument::snare, 0.7f);
   s.drums(3, 4, snare_fill, instrument::snare, 0.75f);
   for (int bar = 0; bar < 4; ++bar)
-    s.bass(bar, bar + 1, "R..R..R.R..R..O.", instrument::drive_bass, 0.45f + 0.12f * static_cast<float>(bar), 28);
+    s.bass(bar, bar + 1, "R..R..R.R..R..O.", instrument::drive_bass, 0.45f + 0.12f * static_cast<float>(bar), 31);
   s.pad(2, 4, 0.35f);
 
   verse(s, 4, false);
@@ -107,8 +107,8 @@ song compose_game() {
   // a snare roll build back into the verse.
   s.set_chords(36, "C C Am Am C D B7sus4 B7");
   s.pad(36, 44, 0.75f);
-  s.bass(36, 42, "R---------------", instrument::drive_bass, 0.5f, 28);
-  s.bass(42, 44, "R.R.R.R.R.R.RRRR", instrument::drive_bass, 0.7f, 28);
+  s.bass(36, 42, "R---------------", instrument::drive_bass, 0.5f, 31);
+  s.bass(42, 44, "R.R.R.R.R.R.RRRR", instrument::drive_bass, 0.7f, 31);
   s.arp(36, 44, "0.1.2.3.4.3.2.1.", instrument::pluck, 0.45f, 67, 0.25, 0.5f);
   s.melody(36, 8, break_bells, instrument::bell, 0.6f, 0, 0.15f);
   s.drums(36, 40, "X...............", instrument::kick, 0.8f);
@@ -124,7 +124,7 @@ song compose_game() {
   // Outro: the intro's groove over the verse's turn, back to the top.
   s.set_chords(76, "Em C Am B7");
   s.pad(76, 80, 0.4f);
-  s.bass(76, 80, "R..R..R.R..R..O.", instrument::drive_bass, 0.7f, 28);
+  s.bass(76, 80, "R..R..R.R..R..O.", instrument::drive_bass, 0.7f, 31);
   s.drums(76, 80, four_floor, instrument::kick, 0.9f);
   s.drums(76, 79, backbeat, instrument::snare, 0.7f);
   s.drums(79, 80, snare_fill, instrument::snare, 0.75f);

@@ -96,6 +96,12 @@ class built_sounds : public ::testing::Test {
       GTEST_SKIP() << "no synthesised sounds in " << root_;
     ASSERT_TRUE(mount_.mount(root_.string(), "/data")) << krel::testing::vfs_mount::error();
   }
+  static std::wstring effect_file(const std::string& name) {
+    return L"data/sound/sound/" + std::wstring(name.begin(), name.end()) + L".wav";
+  }
+  static std::wstring music_file(const std::string& name) {
+    return L"data/sound/music/" + std::wstring(name.begin(), name.end()) + L".ogg";
+  }
   static inline const fs::path root_ = fs::path(KREL_RUN_DIR) / "data";
   krel::testing::default_openers openers_;
   krel::testing::vfs_mount mount_;
@@ -104,7 +110,7 @@ class built_sounds : public ::testing::Test {
 TEST_F(built_sounds, effects_peak_under_minus_1_dbfs_without_offset_or_clicks) {
   for (const auto& e : sound_synth::effects()) {
     SCOPED_TRACE(e.name);
-    krel::wave_source s(L"data/sound/sound/" + std::wstring(e.name.begin(), e.name.end()) + L".wav");
+    krel::wave_source s(effect_file(e.name));
     ASSERT_NE(s.format(), nullptr);
     const unsigned channels = s.format()->nChannels, bits = s.format()->wBitsPerSample;
     EXPECT_EQ(channels, 1u);
@@ -114,7 +120,7 @@ TEST_F(built_sounds, effects_peak_under_minus_1_dbfs_without_offset_or_clicks) {
     EXPECT_LT(x.size(), 44100u * 3);
     const levels l = measure(x);
     EXPECT_LE(l.peak, minus_1_dbfs);
-    EXPECT_GE(db(l.peak), -12.0) << "too quiet to be heard over the music";
+    EXPECT_GE(db(l.peak), -20.0) << "too quiet to be heard over the music";
     EXPECT_LT(std::fabs(l.mean), 0.005);
     // Starts and ends at rest: no step from or to silence.
     EXPECT_LT(std::fabs(x.front()), 0.01f);
@@ -126,7 +132,7 @@ TEST_F(built_sounds, effects_peak_under_minus_1_dbfs_without_offset_or_clicks) {
 TEST_F(built_sounds, music_loops_without_a_jump_and_sits_under_the_effects) {
   for (const auto& t : sound_synth::tunes()) {
     SCOPED_TRACE(t.name);
-    krel::ogg_source s(L"data/sound/music/" + std::wstring(t.name.begin(), t.name.end()) + L".ogg");
+    krel::ogg_source s(music_file(t.name));
     ASSERT_NE(s.format(), nullptr);
     const unsigned channels = s.format()->nChannels;
     ASSERT_EQ(channels, 2u);
@@ -152,6 +158,45 @@ TEST_F(built_sounds, music_loops_without_a_jump_and_sits_under_the_effects) {
     const std::size_t span = 44100 / 2;
     std::vector<float> head(x.begin(), x.begin() + std::ptrdiff_t(2 * span)), tail(x.end() - std::ptrdiff_t(2 * span), x.end());
     EXPECT_NEAR(db(measure(head).rms), db(measure(tail).rms), 6.0);
+  }
+}
+
+// The card adds everything up and clamps: three effects struck together
+// over the loudest second of the play music must stay under full scale,
+// wherever in that second they fall.
+TEST_F(built_sounds, effects_struck_together_over_the_music_do_not_clip) {
+  krel::ogg_source m(music_file("game_theme"));
+  const std::vector<float> music = read_all(m);
+  ASSERT_GT(music.size(), 44100u * 4);
+  const std::size_t second = 44100 * 2;
+  std::size_t loudest = 0;
+  double best = 0;
+  for (std::size_t at = 0; at + 2 * second <= music.size(); at += second / 4) {
+    double sq = 0;
+    for (std::size_t i = at; i < at + second; ++i) sq += double(music[i]) * music[i];
+    if (sq > best) best = sq, loudest = at;
+  }
+  const std::vector<std::vector<std::string>> piles = {
+      {"brick_metal", "ball_bounce_bat", "bonus_catch"},
+      {"brick_stone", "ball_bounce_border", "score_blob"},
+      {"explosion", "brick_glass", "ball_bounce_bat"},
+      {"brick_break", "laser_shot", "bonus_bad"},
+  };
+  for (const auto& pile : piles) {
+    std::vector<float> sum;
+    for (const auto& name : pile) {
+      krel::wave_source w(effect_file(name));
+      const std::vector<float> x = read_all(w);
+      if (x.size() > sum.size()) sum.resize(x.size(), 0.0f);
+      for (std::size_t i = 0; i < x.size(); ++i) sum[i] += x[i];
+    }
+    float worst = 0;
+    for (std::size_t offset = 0; offset < second; offset += 2 * 441) {
+      const std::size_t from = loudest + offset;
+      for (std::size_t i = 0; i < sum.size() && from + 2 * i + 1 < music.size(); ++i)
+        for (std::size_t c = 0; c < 2; ++c) worst = std::max(worst, std::fabs(sum[i] + music[from + 2 * i + c]));
+    }
+    EXPECT_LT(worst, 1.0f) << pile[0] << " + " << pile[1] << " + " << pile[2];
   }
 }
 
