@@ -141,6 +141,8 @@ void check_particle_effects(content_checker& c) {
 }
 
 void check_game_config(content_checker& c) {
+  // Read by the arena for no key yet, but a level cannot start without it.
+  required_file(c, config_folder + L"arena_config.sp");
   {
     const std::wstring file = config_folder + L"brick_config.sp";
     if (props::props_holder root = required_file(c, file)) {

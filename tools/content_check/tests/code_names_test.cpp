@@ -83,5 +83,16 @@ TEST(code_names, every_fixed_resource_name_the_code_spells_out_is_in_the_tables)
   }
 }
 
+TEST(code_names, every_technique_the_code_switches_to_is_checked) {
+  std::set<std::string> table = {transparent_technique, transparent_brick_technique};
+  for (const technique_use& t : techniques()) table.insert(t.technique);
+  const std::vector<literal> found =
+      find_in_sources(std::regex(R"re((?:technique_scope \w+|draw_brick_list)\([^;]*"(\w+)"\))re"));
+  EXPECT_GT(found.size(), 3u) << "the search found no techniques: did technique_scope change its name?";
+  for (const literal& l : found)
+    EXPECT_TRUE(table.count(l.text)) << l.place << " switches to the technique '" << l.text
+                                     << "': add it to techniques() in code_names.cpp";
+}
+
 }  // namespace
 }  // namespace krel::content
