@@ -381,7 +381,7 @@ void check_levels(content_checker& c) {
         c.out().add("brick mesh", "the brick names none", where);
       else
         c.resource(cls->second->animated ? k::skin_mesh : k::mesh, L"brick/" + b.mesh,
-                   cls->second->animated ? skinned_flags : 0, where + " mesh");
+                   0, where + " mesh");
       if (b.material.empty()) {
         c.out().add("brick material", "the brick names none: __default stands in", where);
       } else {
