@@ -30,8 +30,22 @@ p01_play {
     mesh "bat/simple_bat"
     texture "bat"
     material "skin.skin_tex0"
-    position (860, 400)
-    scale 4.50
+    position (830, 500)
+    scale 3.00
+  }
+  s2_life {
+    mesh "powerup/extra_life"
+    texture "power_up/extra_life"
+    material "skin.bonus_carrier"
+    position (770, 250)
+    scale 3.00
+  }
+  s3_gem {
+    mesh "powerup/score_blob1"
+    texture "power_up/score_blob1"
+    material "skin.bonus_carrier"
+    position (890, 350)
+    scale 3.00
   }
 }
 
@@ -829,10 +843,10 @@ p09_credits {
   }
   t90_thanks {
     text_id "help_credits_thanks"
-    rect (512, 642, 0, 0)
+    rect (512, 608, 0, 0)
     color (1.000, 0.973, 0.816, 1.000)
     font 1
-    fontscale 0.80
+    fontscale 0.75
     center 1
   }
 }

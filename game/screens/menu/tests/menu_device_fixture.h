@@ -79,6 +79,7 @@ class menu_device_test : public ::testing::Test {
     igui = std::make_unique<ingame_gui>(dx.get(), *resources->textures, resources->effects->get(L"igui"));
     igui->gui.viewport_width = k_width;
     igui->gui.viewport_height = k_height;
+    texture_region::from_texture(*resources->textures, igui->gui.caret_image, L"cgui/caret");
     igui->load_tables(resources->textures.get(), resources->skin_meshes.get(), materials.get());
     props::props_holder lang = props::load_stream(L"config/lang.sp");
     ASSERT_TRUE(lang);
