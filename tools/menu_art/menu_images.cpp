@@ -31,6 +31,18 @@ rgba accent_colour(accent a) {
   }
 }
 
+// The lit body of a hovered button, warm or cool with its accent.
+rgba hover_body(accent a) {
+  switch (a) {
+    case accent::warm:
+      return hex(0x6C2C86);
+    case accent::gold:
+      return hex(0x7C5222);
+    default:
+      return hex(0x2C4C9C);
+  }
+}
+
 // A dark glass panel with a thin glowing rim: the look of every frame.
 void glass_panel(canvas& c, float x, float y, float w, float h, float radius, rgba rim, float alpha = 0.88f,
                  bool bright_top = true) {
@@ -64,7 +76,7 @@ content_gen::image rect_button(int w, int h, const std::string& label, accent a,
   c.glow(shape, with_alpha(acc, hover ? 0.75f : 0.3f), hover ? 8.0f : 5.0f);
   c.fill(shape, [=](float, float y) {
     const float t = (y - m) / (2 * hy);
-    if (hover) return mix(mix(hex(0x2C4C9C), acc, 0.35f), hex(0x101438), t * 0.9f);
+    if (hover) return mix(mix(hover_body(a), acc, 0.3f), hex(0x101438), t * 0.9f);
     return mix(hex(0x332866), hex(0x0E0C2A), t);
   });
   // The top half catches the key light.
@@ -139,7 +151,7 @@ content_gen::image round_button(int w, int h, float cx, float cy, float r, const
   c.glow(disc, with_alpha(acc, hover ? 0.85f : 0.35f), hover ? 14.0f : 9.0f);
   c.fill(disc, [=](float x, float y) {
     const float d = std::hypot(x - cx, y - (cy - r * 0.35f)) / (r * 1.4f);
-    if (hover) return mix(mix(hex(0x3A5CB8), acc, 0.3f), hex(0x0C0E30), std::min(d, 1.0f));
+    if (hover) return mix(mix(hover_body(a), acc, 0.3f), hex(0x0C0E30), std::min(d, 1.0f));
     return mix(hex(0x3C2E78), hex(0x0A0824), std::min(d, 1.0f));
   });
   // Facets: a ring of faint spokes like a cut gem.
@@ -238,7 +250,7 @@ content_gen::image options_popup() {
   // check boxes, arrows and knobs to their right.
   const float ox = 155, oy = 108;
   canvas c(714, 552);
-  glass_panel(c, 8, 8, 698, 536, 28, palette::cyan, 0.94f);
+  glass_panel(c, 8, 8, 698, 536, 28, palette::cyan, 0.97f);
   c.fill([](float x, float y) { return rounded_rect(x, y, 357, 24 + 8, 300, 26, 20); },
          [](float x, float) { return with_alpha(palette::cyan, 0.13f * std::sqrt(std::max(0.0f, 1.0f - std::abs(x - 357) / 300))); });
   c.fill([](float x, float y) { return segment(x, y, 70, 62, 644, 62, 0.7f); }, with_alpha(palette::cyan, 0.55f));
@@ -324,7 +336,7 @@ content_gen::image main_background() {
 content_gen::image level_background() {
   canvas c(1024, 768);
   vignette(c, 0.9f);
-  glass_panel(c, 50, 48, 924, 578, 22, palette::cyan, 0.62f);
+  glass_panel(c, 50, 48, 924, 578, 22, palette::cyan, 0.8f);
   title(c, "SELECT LEVEL", 25, 34);
   // A socket under each thumbnail.
   for (int r = 0; r < 4; ++r)
@@ -345,14 +357,13 @@ content_gen::image profiles_background() {
   canvas c(1024, 768);
   vignette(c, 0.9f);
   title(c, "PROFILES", 60, 56);
-  glass_panel(c, 84, 112, 632, 572, 22, palette::cyan, 0.7f);
+  glass_panel(c, 84, 112, 632, 572, 22, palette::cyan, 0.9f);
   for (int i = 0; i < 10; ++i) {
     const float y = 128 + 54.0f * float(i) + 34;
     c.fill([=](float x, float py) { return rounded_rect(x, py, 400, y, 296, 24, 10); },
            with_alpha(palette::white, i % 2 == 0 ? 0.04f : 0.015f));
-    c.text_left(letter(titles_face, 18, std::to_string(i + 1)), 100, y, with_alpha(palette::cyan, 0.55f), 0.0f);
   }
-  glass_panel(c, 752, 86, 226, 476, 22, palette::cyan, 0.6f);
+  glass_panel(c, 752, 86, 226, 476, 22, palette::cyan, 0.8f);
   return c.to_image();
 }
 
@@ -360,7 +371,7 @@ content_gen::image scores_background() {
   canvas c(1024, 768);
   vignette(c, 0.9f);
   title(c, "HIGH SCORES", 34, 44);
-  glass_panel(c, 140, 64, 744, 570, 22, palette::amber, 0.72f);
+  glass_panel(c, 140, 64, 744, 570, 22, palette::amber, 0.9f);
   for (int k = 0; k < 10; ++k) {
     const float y = 74 + 54.0f * float(k) + 36;
     c.fill([=](float x, float py) { return rounded_rect(x, py, 512, y, 350, 24, 10); },
@@ -375,7 +386,7 @@ content_gen::image scores_background() {
 content_gen::image credits_background() {
   canvas c(1024, 768);
   vignette(c, 1.0f);
-  glass_panel(c, 36, 22, 952, 628, 26, palette::cyan, 0.85f);
+  glass_panel(c, 36, 22, 952, 628, 26, palette::cyan, 0.93f);
   // A spine down the middle like an open book, faint.
   c.fill([](float x, float y) { return segment(x, y, 512, 60, 512, 612, 0.6f); }, with_alpha(palette::cyan, 0.12f));
   c.fill([](float x, float y) { return rounded_rect(x, y, 512, 710, 500, 52, 26); }, with_alpha(palette::night, 0.7f));
