@@ -254,7 +254,7 @@ class game_run {
   }
 
   // The saved volumes become the device's offsets.
-  void open_sound() { sound_->open(window_.hwnd, *options_.state); }
+  void open_sound() { sound_->open(window_.hwnd, *options_.state, options_.sound_mode); }
 
   void create_application() {
     app_ = std::make_unique<application>(&window_, dx_device_.get(), sound_->device(), mouse_.get(), &options_);

@@ -7,7 +7,8 @@
 
 namespace krel {
 
-// What the "nomusic" and "nosound" switches asked for.
+// What the "nomusic" and "nosound" switches asked for: "nomusic" starts no
+// music stream, "nosound" opens no sound output at all.
 enum class sound_mode { normal = 0, no_music = 1, no_sound = 2 };
 
 struct startup_options {
@@ -18,6 +19,9 @@ struct startup_options {
   std::unique_ptr<saved_state> state;   // the persistent state
   krel::sound_mode sound_mode = krel::sound_mode::normal;
   bool nopreload = false;               // only particle entries of the preload list
+
+  // Whether the screens start their music.
+  bool plays_music() const { return sound_mode == krel::sound_mode::normal; }
 };
 
 }  // namespace krel

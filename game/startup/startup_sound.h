@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/platform/sound/sound_device.h"
+#include "game/startup/startup_options.h"
 #include "game/state/saved_state.h"
 
 namespace krel {
@@ -20,8 +21,9 @@ class startup_sound {
   startup_sound& operator=(const startup_sound&) = delete;
 
   // The primary output's device for the window, its offsets set from the
-  // saved volumes. Later calls return the same device.
-  sound_device* open(HWND window, const saved_state& state);
+  // saved volumes; the silent device under "nosound". Later calls return
+  // the same device.
+  sound_device* open(HWND window, const saved_state& state, sound_mode mode = sound_mode::normal);
 
   sound_device* device() const { return device_; }
 

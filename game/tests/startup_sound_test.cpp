@@ -53,4 +53,18 @@ TEST(startup_sound, without_a_primary_output_a_silent_device_stands_in) {
   EXPECT_EQ(sound.open(window(), state), d);
 }
 
+TEST(startup_sound, nosound_opens_no_output_even_when_there_is_one) {
+  krel::startup_sound sound;
+  krel::saved_state state;
+  state.music_volume = 0.5f;
+  krel::sound_device* d = sound.open(window(), state, krel::sound_mode::no_sound);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->direct_sound, nullptr);
+  EXPECT_EQ(d->streaming_offset, -1294);
+  EXPECT_EQ(d->create_buffer(44100, 16, 4096, 2, DSBCAPS_CTRLVOLUME), nullptr);
+
+  krel::startup_sound with_music_off;
+  EXPECT_NE(with_music_off.open(window(), state, krel::sound_mode::no_music)->direct_sound, nullptr);
+}
+
 }  // namespace

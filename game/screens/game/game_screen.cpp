@@ -108,7 +108,7 @@ game_screen::game_screen(const game_screen_context& context) : context_(context)
   run_ = std::make_unique<game::game_run>(*context_.state, *context_.session, *this);
   run_->load_first_level();
 
-  music_ = context_.resources->streaming_sounds->get(L"game_theme");
+  if (context_.music) music_ = context_.resources->streaming_sounds->get(L"game_theme");
   if (sound* m = music_.get()) {
     m->set_looping(true);
     m->play();
@@ -478,6 +478,7 @@ std::unique_ptr<screen> make_game_screen(application& app, const std::wstring& l
   c.session = &app.settings();
   c.state = app.options()->state.get();
   c.level_name = level_name;
+  c.music = app.options()->plays_music();
   return std::make_unique<game_screen>(c);
 }
 

@@ -46,6 +46,8 @@ struct game_screen_context {
   saved_state* state = nullptr;
   // The file of the first level (under "data/"); empty for the profile's.
   std::wstring level_name;
+  // False under "nomusic" and "nosound".
+  bool music = true;
 };
 
 class game_screen final : public screen, public game::run_world {

@@ -111,7 +111,8 @@ class game_screen_process : public ::testing::Test {
 };
 
 TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the_popup_keeps_the_profile) {
-  ASSERT_TRUE(game.start({"-window", "-level_name", "level/Level01.lev"}));
+  ASSERT_FALSE(game.use_own_run_folder().empty());
+  ASSERT_TRUE(game.start({"-window", "-log", "-level_name", "level/Level01.lev"}));
   ASSERT_TRUE(game.find_window());
   skip_start_pictures();
 
@@ -121,6 +122,7 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
                                     90s, &seen))
       << "hearts " << heart_pixels(seen) << ", banner " << banner_pixels(seen);
   keep(seen, "1_intro_banner");
+  EXPECT_NE(game.log_text().find("streaming sound 'data/sound/music/game_theme"), std::string::npos) << "no game music";
   // Its three seconds end; the HUD stays.
   ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return banner_pixels(p) < 5; }, 10s, &seen));
   EXPECT_GT(heart_pixels(seen), 50);
@@ -192,6 +194,17 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
   EXPECT_FALSE(saved.options.fullscreen);
   ASSERT_EQ(saved.high_scores.size(), 10u);
   EXPECT_EQ(saved.high_scores[0].score, 10000);
+}
+
+TEST_F(game_screen_process, nomusic_plays_the_level_without_its_music) {
+  ASSERT_FALSE(game.use_own_run_folder().empty());
+  ASSERT_TRUE(game.start({"-window", "-log", "-nomusic", "-level_name", "level/Level01.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
+  const std::string log = game.log_text();
+  EXPECT_EQ(log.find("streaming sound"), std::string::npos) << log;
+  EXPECT_NE(log.find("static sound 'data/sound/sound/ball_new"), std::string::npos) << "the sounds stay";
 }
 
 TEST_F(game_screen_process, a_level_the_bat_could_leave_sends_the_player_back_to_the_menu) {
