@@ -1,5 +1,6 @@
 #include "content_checker.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/sound/ogg_source.h"
 #include "engine/platform/sound/wave_source.h"
 #include "format_kinds.h"
+#include "log_watch.h"
 #include "game/app/application.h"
 
 namespace krel::content {
@@ -58,6 +60,7 @@ content_checker::content_checker(application& app, report& out) : app_(app), out
 }
 
 void content_checker::resource(resource_kind kind, const std::wstring& name, int flags, const std::string& where) {
+  where_ = where;
   const std::string why = load(kind, name, flags);
   if (!why.empty()) out_.add(quoted(kind, name), why, where);
 }
@@ -67,6 +70,14 @@ std::string content_checker::load(resource_kind kind, const std::wstring& name, 
   if (auto found = loaded_.find(key); found != loaded_.end()) return found->second;
   std::string why;
   resource_set& r = *app_.resources();
+  const char letter = kind == resource_kind::texture        ? 't'
+                      : kind == resource_kind::cube_texture ? 'c'
+                      : kind == resource_kind::mesh         ? 'm'
+                      : kind == resource_kind::skin_mesh    ? 'k'
+                      : kind == resource_kind::effect       ? 'f'
+                      : kind == resource_kind::sound        ? 's'
+                                                            : 0;
+  const int late_before = watch().late_loads;
   try {
     switch (kind) {
       case resource_kind::texture: why = load_texture(name, flags); break;
@@ -100,6 +111,13 @@ std::string content_checker::load(resource_kind kind, const std::wstring& name, 
     }
   } catch (const std::exception& e) {
     why = std::string("loading it failed: ") + e.what();
+  }
+  // The first load after the preload list: the game would load it in play.
+  if (letter != 0 && watch().late_loads != late_before && name != no_such_name) {
+    char hex[16] = "";
+    if (flags != 0) std::snprintf(hex, sizeof hex, " 0x%x", static_cast<unsigned>(flags));
+    out_.note(std::string(1, letter) + " " + narrow(name) + hex +
+              " is not in config/preload.txt: it loads when play first asks for it (" + where_ + ")");
   }
   loaded_.emplace(key, why);
   return why;
@@ -144,6 +162,7 @@ std::string content_checker::load_particle_effect(const std::wstring& name) {
 }
 
 void content_checker::particle_file(const std::wstring& name, const std::string& where) {
+  where_ = where;
   const std::string why = particle_file_problem(name);
   if (!why.empty()) out_.add("particle file '" + narrow(name) + "'", why, where);
 }
@@ -159,7 +178,7 @@ std::string content_checker::particle_file_problem(const std::wstring& name) {
     why = "the file holds no layer";
   } else {
     for (const auto& layer : *file->second) {
-      const std::string t = load_texture(layer->rendering->texture_id, 0);
+      const std::string t = load(resource_kind::texture, layer->rendering->texture_id, 0);
       if (!t.empty() && why.empty())
         why = "layer '" + narrow(layer->name) + "' texture '" + narrow(layer->rendering->texture_id) + "': " + t;
     }
@@ -170,6 +189,7 @@ std::string content_checker::particle_file_problem(const std::wstring& name) {
 
 void content_checker::technique(const std::wstring& effect, int flags, const char* technique,
                                 const std::string& where) {
+  where_ = where;
   if (!load(resource_kind::effect, effect, flags).empty()) {
     resource(resource_kind::effect, effect, flags, where);
     return;
@@ -212,7 +232,8 @@ void content_checker::atlas_image(const std::wstring& atlas_path, const std::wst
       out_.add("atlas image '" + narrow(image) + "'", "not in " + narrow(atlas_path), where);
     return;
   }
-  const std::string t = load_texture(e->file, 0);
+  where_ = where;
+  const std::string t = load(resource_kind::texture, e->file, 0);
   if (!t.empty())
     out_.add("atlas image '" + narrow(image) + "'", "its texture '" + narrow(e->file) + "': " + t, where);
 }

@@ -4,6 +4,7 @@
 // that exists only as an error fallback. Each name is loaded once; every
 // reference to a failing name is reported with its own place.
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -50,6 +51,7 @@ class content_checker {
   report& out_;
   std::map<std::tuple<resource_kind, std::wstring, int>, std::string> loaded_;
   std::map<std::wstring, std::string> particle_files_;
+  std::string where_;  // of the reference being checked, for the notes
   void* error_texture_ = nullptr;
   void* error_cube_texture_ = nullptr;
   void* error_mesh_ = nullptr;

@@ -15,8 +15,6 @@
 #include <string>
 
 #include "content_checker.h"
-#include "engine/core/log/log.h"
-#include "engine/core/log/log_manager.h"
 #include "engine/core/string_table.h"
 #include "engine/core/text_convert.h"
 #include "engine/core/vfs/virtual_file_system.h"
@@ -25,54 +23,20 @@
 #include "engine/platform/main_window.h"
 #include "game/app/application.h"
 #include "game/startup/globals.h"
+#include "log_watch.h"
 #include "references.h"
 
 namespace {
 
 using namespace krel;
+using content::install_log_watch;
+using content::watch;
 
 constexpr int exit_skipped = 77;
 
 bool on_ci() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
-// The log lines of a run: errors are faults of the content; late loads point
-// at names missing from the preload list.
-struct log_watch {
-  std::vector<std::string> errors;
-  std::vector<std::string> late_loads;
-  bool listening = true;
-};
-
-log_watch& watch() {
-  static log_watch w;
-  return w;
-}
-
-void install_log_watch() {
-  add_log_appender(
-      "*",
-      [](const std::string& channel, const std::string& message) {
-        log_watch& w = watch();
-        if (!w.listening) return;
-        if (channel == "error") {
-          std::string line = message;
-          while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-          w.errors.push_back(line);
-        }
-        const std::string late = "Loading resource (!)";
-        if (channel == "warning" && message.find(late) != std::string::npos)
-        {
-          std::string name = message.substr(message.find(late) + late.size());
-          while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-          w.late_loads.push_back(name);
-        }
-      },
-      100);
-  log_manager::instance().flush_cache();
-  enable_all_logs();
 }
 
 void pump() {
@@ -145,14 +109,11 @@ int run(const std::string& folder) {
         out.add("the game's start-up", e.what(), "run folder");
       }
       if (app && !app->preloading()) {
-        watch().late_loads.clear();
         content::content_checker checker(*app, out);
         content::check_everything(checker);
       }
       watch().listening = false;
       for (const std::string& line : watch().errors) out.add("error logged", line, "log");
-      for (const std::string& name : watch().late_loads)
-        if (name.find("content_check/") == std::string::npos) out.note(name + " is loaded late: add it to config/preload.txt");
       app.reset();
       dx.reset();
       std::filesystem::remove_all(state_folder);
