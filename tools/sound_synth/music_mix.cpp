@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 #include "dsp.h"
 #include "music_voices.h"
@@ -67,7 +68,7 @@ class room {
     float* out[2] = {&out_l, &out_r};
     for (int side = 0; side < 2; ++side) {
       float acc = 0;
-      for (auto& c : combs_[side]) acc += c(in, 0.86f, 0.3f);
+      for (auto& c : combs_[side]) acc += c(in, 0.86f, 0.22f);
       for (auto& p : passes_[side]) acc = p(acc);
       *out[side] = acc;
     }
@@ -119,20 +120,35 @@ track mix_song(const song& s, float peak) {
   const std::size_t frames = static_cast<std::size_t>(s.seconds() * sample_rate);
   stereo_bus dry(frames);
   std::vector<float> room_send(frames, 0.0f), echo_send(frames, 0.0f);
+  // Notes render on a few threads a batch at a time and are added in their
+  // written order, so the mix comes out the same however the threads run.
+  const std::vector<note_event>& notes = s.notes();
+  std::vector<std::uint32_t> seeds(notes.size());
   std::uint32_t seed = 0x2f6b1d3u;
-  for (const note_event& n : s.notes()) {
-    seed = seed * 1664525u + 1013904223u;
-    const std::vector<float> v = render_voice(n, spb, seed);
-    const voice_mix& m = mix_of(n.inst);
-    const float gl = m.gain * std::sqrt(0.5f * (1.0f - n.pan)), gr = m.gain * std::sqrt(0.5f * (1.0f + n.pan));
-    const float sr = m.gain * m.reverb, se = m.gain * m.echo;
-    std::size_t at = static_cast<std::size_t>(std::llround(n.beat * spb * sample_rate)) % frames;
-    for (float x : v) {
-      dry.l[at] += x * gl;
-      dry.r[at] += x * gr;
-      room_send[at] += x * sr;
-      echo_send[at] += x * se;
-      if (++at == frames) at = 0;
+  for (auto& x : seeds) x = seed = seed * 1664525u + 1013904223u;
+  constexpr std::size_t workers = 4, batch = 256;
+  std::vector<std::vector<float>> voices(batch);
+  for (std::size_t first = 0; first < notes.size(); first += batch) {
+    const std::size_t count = std::min(batch, notes.size() - first);
+    std::vector<std::thread> pool;
+    for (std::size_t w = 0; w < workers; ++w)
+      pool.emplace_back([&, w] {
+        for (std::size_t k = w; k < count; k += workers) voices[k] = render_voice(notes[first + k], spb, seeds[first + k]);
+      });
+    for (auto& t : pool) t.join();
+    for (std::size_t k = 0; k < count; ++k) {
+      const note_event& n = notes[first + k];
+      const voice_mix& m = mix_of(n.inst);
+      const float gl = m.gain * std::sqrt(0.5f * (1.0f - n.pan)), gr = m.gain * std::sqrt(0.5f * (1.0f + n.pan));
+      const float sr = m.gain * m.reverb, se = m.gain * m.echo;
+      std::size_t at = static_cast<std::size_t>(std::llround(n.beat * spb * sample_rate)) % frames;
+      for (float x : voices[k]) {
+        dry.l[at] += x * gl;
+        dry.r[at] += x * gr;
+        room_send[at] += x * sr;
+        echo_send[at] += x * se;
+        if (++at == frames) at = 0;
+      }
     }
   }
   stereo_bus wet(frames);

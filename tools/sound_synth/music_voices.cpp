@@ -11,13 +11,40 @@ namespace {
 
 std::size_t frames_of(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * sample_rate); }
 
+// exp(-t / seconds) one sample at a time, without a call per sample.
+class decay {
+ public:
+  explicit decay(double seconds) : factor_(std::exp(-1.0 / (seconds * sample_rate))) {}
+  double next() {
+    double v = value_;
+    value_ *= factor_;
+    return v;
+  }
+
+ private:
+  double factor_;
+  double value_ = 1.0;
+};
+
 // A smooth rise over `attack`, held, then an exponential fall over
 // `release` after `length` (reaching -60 dB at its end).
-float envelope(double t, double attack, double length, double release) {
-  double up = t < attack ? std::sin(0.5 * pi * t / attack) : 1.0;
-  if (t <= length) return static_cast<float>(up * up);
-  return static_cast<float>(up * up * std::exp(-6.9 * (t - length) / release));
-}
+class note_envelope {
+ public:
+  note_envelope(double attack, double length, double release)
+      : attack_(std::max(1.0, attack * sample_rate)), length_(length * sample_rate), fall_(release / 6.9) {}
+  float next() {
+    double x = i_ < attack_ ? i_ / attack_ : 1.0;
+    double v = x * x * (3.0 - 2.0 * x);
+    if (i_ > length_) v *= fall_.next();
+    i_ += 1.0;
+    return static_cast<float>(v);
+  }
+
+ private:
+  double attack_, length_;
+  decay fall_;
+  double i_ = 0.0;
+};
 
 double cents(double c) { return std::pow(2.0, c / 1200.0); }
 
@@ -33,6 +60,7 @@ std::vector<float> pad(double f, double len, double start, float vel) {
   oscillator o[3] = {oscillator(0.1), oscillator(0.43), oscillator(0.77)};
   const double det[3] = {cents(-9), 1.0, cents(8)};
   svf lp;
+  note_envelope env(0.7, len, release);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     if (i % 32 == 0) {
@@ -42,7 +70,7 @@ std::vector<float> pad(double f, double len, double start, float vel) {
     }
     float x = 0;
     for (int k = 0; k < 3; ++k) x += o[k].saw(f * det[k]);
-    s[i] = lp.low(x * 0.33f) * envelope(t, 0.7, len, release) * vel;
+    s[i] = lp.low(x * 0.33f) * env.next() * vel;
   }
   return s;
 }
@@ -51,13 +79,16 @@ std::vector<float> soft_bass(double f, double len, float vel) {
   const double release = 0.25;
   std::vector<float> s(frames_of(len + release));
   oscillator o;
+  note_envelope env(0.008, len, release);
+  decay settle(0.15);
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / sample_rate;
     const double ph = o.phase();
     o.sine(f);
-    float x = static_cast<float>(std::sin(2 * pi * ph) + 0.45 * std::sin(4 * pi * ph) + 0.18 * std::sin(6 * pi * ph));
-    float body = 0.75f + 0.25f * static_cast<float>(std::exp(-t / 0.15));
-    s[i] = x * 0.6f * body * envelope(t, 0.008, len, release) * vel;
+    // The second and third harmonics from the first's sine and cosine.
+    const double sn = std::sin(2 * pi * ph), cs = std::cos(2 * pi * ph);
+    float x = static_cast<float>(sn + 0.45 * 2 * sn * cs + 0.18 * sn * (3 - 4 * sn * sn));
+    float body = 0.75f + 0.25f * static_cast<float>(settle.next());
+    s[i] = x * 0.6f * body * env.next() * vel;
   }
   return s;
 }
@@ -67,11 +98,12 @@ std::vector<float> drive_bass(double f, double len, float vel) {
   std::vector<float> s(frames_of(len + release));
   oscillator saw, body;
   svf lp;
+  note_envelope env(0.002, len * 0.9, release);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     if (i % 16 == 0) lp.set(160 + 2200 * vel * std::exp(-t / 0.085), 0.35);
     float x = saw.saw(f) * 0.7f + body.sine(f) * 0.6f;
-    s[i] = lp.low(x) * envelope(t, 0.002, len * 0.9, release) * vel;
+    s[i] = lp.low(x) * env.next() * vel;
   }
   return s;
 }
@@ -81,13 +113,14 @@ std::vector<float> lead(double f, double len, float vel) {
   std::vector<float> s(frames_of(len + release));
   oscillator a(0.0), b(0.31), c(0.62);
   svf lp;
+  note_envelope env(0.006, len * 0.92, release);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     const double depth = 0.0055 * std::clamp((t - 0.25) / 0.4, 0.0, 1.0);
     const double hz = f * (1.0 + depth * std::sin(2 * pi * 5.3 * t));
     if (i % 16 == 0) lp.set(1500 + 2800 * std::exp(-t / 0.22) + f, 0.18);
     float x = a.saw(hz * cents(-6)) + b.saw(hz * cents(6)) + 0.5f * c.pulse(hz, 0.35);
-    s[i] = lp.low(x * 0.4f) * envelope(t, 0.006, len * 0.92, release) * vel;
+    s[i] = lp.low(x * 0.4f) * env.next() * vel;
   }
   return s;
 }
@@ -96,15 +129,16 @@ std::vector<float> soft_lead(double f, double len, float vel) {
   const double release = 0.35;
   std::vector<float> s(frames_of(len + release));
   oscillator a, b;
-  svf lp(2600, 0.05);
+  svf lp(4200, 0.05);
   noise breath(static_cast<std::uint32_t>(f * 100));
   svf breath_band(f * 2, 0.6);
+  note_envelope env(0.045, len * 0.95, release);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     const double depth = 0.005 * std::clamp((t - 0.3) / 0.5, 0.0, 1.0);
     const double hz = f * (1.0 + depth * std::sin(2 * pi * 4.8 * t));
     float x = a.triangle(hz) + 0.3f * b.sine(hz * 2) + 0.12f * breath_band.band(breath.next());
-    s[i] = lp.low(x * 0.6f) * envelope(t, 0.045, len * 0.95, release) * vel;
+    s[i] = lp.low(x * 0.6f) * env.next() * vel;
   }
   return s;
 }
@@ -114,12 +148,14 @@ std::vector<float> pluck(double f, double len, float vel) {
   std::vector<float> s(frames_of(total));
   oscillator a, b(0.5);
   svf lp;
+  note_envelope env(0.0015, len, 0.25);
+  decay ring(0.32);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     if (i % 16 == 0) lp.set(400 + f + 4200 * vel * std::exp(-t / 0.06), 0.22);
     float x = a.saw(f) + 0.5f * b.pulse(f * cents(4), 0.25);
-    float amp = static_cast<float>(std::exp(-t / 0.32));
-    s[i] = lp.low(x * 0.45f) * amp * envelope(t, 0.0015, len, 0.25) * vel;
+    float amp = static_cast<float>(ring.next());
+    s[i] = lp.low(x * 0.45f) * amp * env.next() * vel;
   }
   fade_tail(s);
   return s;
@@ -129,15 +165,18 @@ std::vector<float> bell(double f, double len, float vel) {
   const double total = len + 1.6;
   std::vector<float> s(frames_of(total));
   double pc = 0, pm = 0;
+  // High notes get less modulation, so no sideband folds back past Nyquist.
+  const double brightness = std::clamp(1400.0 / f, 0.15, 1.0);
+  decay index_fall(0.45), ring(1.1), damp(0.45);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
-    const double index = 1.6 * std::exp(-t / 0.45) + 0.25;
+    const double index = (1.6 * index_fall.next() + 0.25) * brightness;
     pm += 3.5 * f / sample_rate;
     pc += f / sample_rate;
     double m = index * std::sin(2 * pi * pm);
     double x = std::sin(2 * pi * pc + m) + 0.25 * std::sin(4 * pi * pc);
-    double amp = std::exp(-t / 1.1);
-    if (t > len) amp *= std::exp(-(t - len) / 0.45);
+    double amp = ring.next();
+    if (t > len) amp *= damp.next();
     s[i] = static_cast<float>(x * amp * std::min(1.0, t / 0.002) * 0.5) * vel;
   }
   fade_tail(s);
@@ -150,6 +189,7 @@ std::vector<float> brass(double f, double len, float vel) {
   oscillator o[3] = {oscillator(0.0), oscillator(0.37), oscillator(0.71)};
   const double det[3] = {cents(-11), 1.0, cents(10)};
   svf lp;
+  note_envelope env(0.03, len * 0.95, release);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
     if (i % 16 == 0) {
@@ -160,7 +200,7 @@ std::vector<float> brass(double f, double len, float vel) {
     const double hz = f * (1.0 + depth * std::sin(2 * pi * 5.0 * t));
     float x = 0;
     for (int k = 0; k < 3; ++k) x += o[k].saw(hz * det[k]);
-    s[i] = lp.low(x * 0.33f) * envelope(t, 0.03, len * 0.95, release) * vel;
+    s[i] = lp.low(x * 0.33f) * env.next() * vel;
   }
   return s;
 }
@@ -170,11 +210,12 @@ std::vector<float> kick(float vel, std::uint32_t seed) {
   double ph = 0;
   noise n(seed);
   svf click(3500, 0.0);
+  decay sweep(0.03), ring(0.17), snap(0.003);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
-    ph += (52 + 120 * std::exp(-t / 0.03)) / sample_rate;
-    double body = std::sin(2 * pi * ph) * std::exp(-t / 0.17) * std::min(1.0, t / 0.0008);
-    double c = click.high(n.next()) * std::exp(-t / 0.003);
+    ph += (52 + 120 * sweep.next()) / sample_rate;
+    double body = std::sin(2 * pi * ph) * ring.next() * std::min(1.0, t / 0.0008);
+    double c = click.high(n.next()) * snap.next();
     s[i] = static_cast<float>(std::tanh(1.3 * body) + 0.25 * c) * vel;
   }
   fade_tail(s);
@@ -182,14 +223,15 @@ std::vector<float> kick(float vel, std::uint32_t seed) {
 }
 
 // Noise shaped by a high and a low cut and an envelope.
-std::vector<float> shaped_noise(double seconds, double high_pass, double low_pass, double attack, double decay,
+std::vector<float> shaped_noise(double seconds, double high_pass, double low_pass, double attack, double decay_time,
                                 std::uint32_t seed, float vel) {
   std::vector<float> s(frames_of(seconds));
   noise n(seed);
   svf hp(high_pass, 0.05), hp2(high_pass, 0.05), lp(low_pass, 0.05);
+  decay fall(decay_time);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sample_rate;
-    double env = (t < attack ? t / attack : 1.0) * std::exp(-t / decay);
+    double env = (t < attack ? t / attack : 1.0) * fall.next();
     s[i] = lp.low(hp2.high(hp.high(n.next()))) * static_cast<float>(env) * vel;
   }
   fade_tail(s);

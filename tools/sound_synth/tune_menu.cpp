@@ -71,11 +71,11 @@ song compose_menu() {
   s.arp(0, 1, "0.1.2.3.4.3.2.1.", instrument::pluck, 0.3f, 57);
   s.arp(1, 2, "0.1.2.3.4.3.2.1.", instrument::pluck, 0.38f, 57);
   s.arp(2, 4, "0.1.2.3.4.3.2.1.", instrument::pluck, 0.46f, 57);
-  s.arp(4, 12, "0.2.1.3.2.4.3.5.", instrument::pluck, 0.5f, 57);
-  s.arp(12, 20, "0.1.2.3.4.5.4.3.", instrument::pluck, 0.5f, 57);
+  s.arp(4, 12, "0.2.1.3.2.4.3.5.", instrument::pluck, 0.5f, 62);
+  s.arp(12, 20, "0.1.2.3.4.5.4.3.", instrument::pluck, 0.5f, 62);
   s.arp(20, 28, "0123432101234321", instrument::pluck, 0.38f, 57);
   s.arp(28, 36, "0...2...4...2...", instrument::pluck, 0.5f, 60);
-  s.arp(36, 44, "0.2.1.3.2.4.3.5.", instrument::pluck, 0.5f, 57);
+  s.arp(36, 44, "0.2.1.3.2.4.3.5.", instrument::pluck, 0.5f, 62);
   s.arp(44, 48, "0.1.2.3.4.3.2.1.", instrument::pluck, 0.42f, 57);
 
   s.melody(4, 8, a_melody, instrument::soft_lead, 0.75f, 0, 0.1f);
@@ -89,14 +89,14 @@ song compose_menu() {
 
   // Light percussion: a shaker, then a soft kick and brushes from B on.
   s.drums(2, 4, "o.o.o.o.o.o.o.o.", instrument::shaker, 0.5f);
-  s.drums(4, 28, "o.x.o.x.o.x.o.x.", instrument::shaker, 0.7f);
+  s.drums(4, 28, "o.x.o.x.o.x.o.x.", instrument::shaker, 0.9f);
   s.drums(4, 12, "........x.......", instrument::brush, 0.5f);
   s.drums(12, 28, "X.........x.....", instrument::kick, 0.45f);
   s.drums(12, 28, "....X.......X...", instrument::brush, 0.6f);
   s.drums(32, 36, "o.x.o.x.o.x.o.x.", instrument::shaker, 0.6f);
   s.drums(36, 44, "X.........x.....", instrument::kick, 0.5f);
   s.drums(36, 44, "....X.......X..o", instrument::brush, 0.65f);
-  s.drums(36, 44, "o.x.o.x.o.x.o.x.", instrument::shaker, 0.75f);
+  s.drums(36, 44, "o.x.o.x.o.x.o.x.", instrument::shaker, 0.95f);
   s.drums(36, 44, "..o...o...o...o.", instrument::hat, 0.5f);
   s.drums(44, 46, "X...............", instrument::kick, 0.4f);
   s.drums(44, 48, "o.o.o.o.o.o.o.o.", instrument::shaker, 0.55f);
