@@ -138,9 +138,11 @@ class arena {
   void draw(const camera_matrices& camera);
   // Inside the GUI frame: the effects' indicators, the names of caught
   // bonuses and the score-blob counter. scale carries the back-buffer size;
-  // zwrite is the GUI effect.
+  // the names follow the field's camera, the icons are posed by the GUI's
+  // model camera (one looking at its origin, so that an icon lands on its
+  // point); zwrite is the GUI effect.
   void draw_hud(gui_context& gui, const layout_scale& scale, const font& text_font, const camera_matrices& camera,
-                const effect_handle& zwrite);
+                const camera_matrices& models, const effect_handle& zwrite);
 
   // A caught carrier's effect joins the arena: it displaces the effects its
   // mask names (the one of its own group becomes its predecessor), starts,

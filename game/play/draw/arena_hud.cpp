@@ -107,11 +107,11 @@ pickup_text_place place_pickup_text(const pickup_text& p, time_stamp now, const 
 }
 
 void arena::draw_hud(gui_context& gui, const layout_scale& scale, const font& text_font, const camera_matrices& camera,
-                     const effect_handle& zwrite) {
+                     const camera_matrices& models, const effect_handle& zwrite) {
   hud_frame frame;
   frame.scale = {1024, 768, scale.screen_width, scale.screen_height};
   frame.text_font = &text_font;
-  frame.camera = camera;
+  frame.camera = models;
   frame.zwrite = zwrite;
   frame.time = static_cast<float>(time_to_seconds(now - start_time));
   for (const auto& e : effects) e->draw_hud(gui, frame);
@@ -129,7 +129,7 @@ void arena::draw_hud(gui_context& gui, const layout_scale& scale, const font& te
 
   gui_queue_zwrite_rect(gui, scale_rect_xywh(frame.scale, 48, 88, 36, 36), zwrite);
   if (blob_icon_mesh)
-    gui_queue_mesh_item(scale_point(frame.scale, {64, 120}), gui, camera, 1.6f, blob_icon_material, blob_icon_texture,
+    gui_queue_mesh_item(scale_point(frame.scale, {64, 120}), gui, models, 1.6f, blob_icon_material, blob_icon_texture,
                         blob_icon_mesh, frame.time, false, 1.0f);
   wchar_t counter[32];
   std::swprintf(counter, 32, L"%d/%d", blobs_caught, blobs_dropped);

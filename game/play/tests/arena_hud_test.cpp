@@ -37,7 +37,7 @@ class arena_hud : public testing::play_fixture {
     gui_context gui(nullptr);
     gui.viewport_width = width;
     gui.viewport_height = height;
-    field->draw_hud(gui, layout_scale{1024, 768, width, height}, text_font, field_camera(), {});
+    field->draw_hud(gui, layout_scale{1024, 768, width, height}, text_font, field_camera(), field_camera(), {});
     std::vector<pixel_rect> out;
     for (const gui_quad& q : gui.quad_queue)
       if (const auto* z = dynamic_cast<const gui_zwrite_item*>(q.item)) out.push_back(z->rect());

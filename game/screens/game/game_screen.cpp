@@ -142,7 +142,9 @@ int game_screen::update(const camera_matrices&, const time_stamp& now, std::vect
                        s == game::game_state::achievement;
     gui_begin_frame(g->gui, now);
     draw_banner(g->gui);
-    if (arena_) arena_->draw_hud(g->gui, layout(), *g->armorpiercing2, camera_matrices_, gui_effect_);
+    if (arena_)
+      arena_->draw_hud(g->gui, layout(), *g->armorpiercing2, camera_matrices_, g->camera_matrices_for_models,
+                       gui_effect_);
     draw_hud(g->gui);
     draw_fade(g->gui);
     input_to_gui_events(gui_events_, events);

@@ -63,6 +63,11 @@ int banner_pixels(const picture& p) {
                   [](std::uint32_t c) { return red(c) > 235 && green(c) > 225 && blue(c) > 170 && blue(c) < 230; });
 }
 
+// The score-blob counter's icon, left of its numbers.
+int blob_icon_pixels(const picture& p) {
+  return count_in(p, 40, 90, 92, 140, [](std::uint32_t c) { return brightness(c) > 400; });
+}
+
 // The bright bat at the bottom: the mean layout x of its pixels, -1 when
 // none shows.
 int bat_x(const picture& p) {
@@ -143,6 +148,8 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
       5s, &seen))
       << "the bat stayed at " << bat_x(seen) << " (was " << bat_before << ")";
   keep(seen, "2_bat_moved");
+  // The HUD's icons stand where the HUD puts them, whatever the camera does.
+  EXPECT_GT(blob_icon_pixels(seen), 15);
 
   // A click sends the ball off; it plays for some seconds.
   game.click();
