@@ -80,7 +80,9 @@ const font& help_pages::font_for_type(int type) const {
 }
 
 void help_pages::draw(const layout_scale& scale, time_stamp now, gui_context& gui) {
-  if (current_ >= pages_.size() || !gui.drawing) return;
+  // Without the in-game GUI (tests without a device) there is nothing to
+  // draw with.
+  if (current_ >= pages_.size() || !gui.drawing || igui_ == nullptr) return;
   // The scene behind leaves its depth; the page's models must not sink
   // into it.
   gui_queue_zwrite_rect(gui, {0, 0, scale.screen_width, scale.screen_height}, igui_->batch.effect());
