@@ -83,6 +83,25 @@ TEST(code_names, every_fixed_resource_name_the_code_spells_out_is_in_the_tables)
   }
 }
 
+// The other way round: a name the code no longer asks for would fail the
+// check for nothing. Keys built at run time ("stat_item" + n) count by stem.
+TEST(code_names, every_name_in_the_tables_is_still_asked_for) {
+  std::set<std::string> literals;
+  for (const literal& l : find_in_sources(std::regex(R"re(L"([^"]*)")re"))) literals.insert(l.text);
+  auto asked = [&](const std::string& name) {
+    if (literals.count(name)) return true;
+    std::size_t stem = name.size();
+    while (stem > 0 && name[stem - 1] >= '0' && name[stem - 1] <= '9') --stem;
+    return stem < name.size() && literals.count(name.substr(0, stem)) != 0;
+  };
+  for (const fixed_name& n : fixed_names())
+    EXPECT_TRUE(asked(to_narrow(n.name))) << kind_name(n.kind) << " '" << to_narrow(n.name) << "' (" << n.where << ")";
+  for (const atlas_image& a : atlas_images())
+    EXPECT_TRUE(asked(to_narrow(a.image))) << "atlas image '" << to_narrow(a.image) << "' (" << a.where << ")";
+  for (const text_use& t : texts())
+    EXPECT_TRUE(asked(to_narrow(t.key))) << "text '" << to_narrow(t.key) << "' (" << t.where << ")";
+}
+
 TEST(code_names, every_technique_the_code_switches_to_is_checked) {
   std::set<std::string> table = {transparent_technique, transparent_brick_technique};
   for (const technique_use& t : techniques()) table.insert(t.technique);
