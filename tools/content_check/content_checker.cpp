@@ -59,6 +59,8 @@ content_checker::content_checker(application& app, report& out) : app_(app), out
   error_skin_mesh_ = r.skin_meshes->get(no_such_name, 0).get();
 }
 
+content_checker::~content_checker() = default;
+
 void content_checker::resource(resource_kind kind, const std::wstring& name, int flags, const std::string& where) {
   where_ = where;
   const std::string why = load(kind, name, flags);
@@ -217,8 +219,7 @@ void content_checker::material_technique(const std::wstring& material_name, cons
 
 void content_checker::atlas_image(const std::wstring& atlas_path, const std::wstring& image,
                                   const std::string& where) {
-  static std::map<std::wstring, std::unique_ptr<atlas>> atlases;
-  auto& a = atlases[atlas_path];
+  auto& a = atlases_[atlas_path];
   if (!a) {
     a = std::make_unique<atlas>();
     if (!load_atlas(atlas_path, *a)) {

@@ -4,6 +4,7 @@
 // that exists only as an error fallback. Each name is loaded once; every
 // reference to a failing name is reported with its own place.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 
 namespace krel {
 class application;
+class atlas;
 }
 
 namespace krel::content {
@@ -21,6 +23,7 @@ class content_checker {
  public:
   // The application must have finished its preload list.
   content_checker(application& app, report& out);
+  ~content_checker();
 
   // Empty names are left to the caller: most readers take them as "none".
   void resource(resource_kind kind, const std::wstring& name, int flags, const std::string& where);
@@ -51,6 +54,7 @@ class content_checker {
   report& out_;
   std::map<std::tuple<resource_kind, std::wstring, int>, std::string> loaded_;
   std::map<std::wstring, std::string> particle_files_;
+  std::map<std::wstring, std::unique_ptr<atlas>> atlases_;  // by path; empty when it would not load
   std::string where_;  // of the reference being checked, for the notes
   void* error_texture_ = nullptr;
   void* error_cube_texture_ = nullptr;
