@@ -80,6 +80,13 @@ TEST_F(broken_run_folder, each_fault_fails_the_check_with_its_name_and_place) {
        "text 'start_level': its conversions read 's' but the code passes 'i'"},
       {"a brick class naming a missing sound", "config/brick_config.sp", "\"sound/brick_hit\"",
        "\"sound/no_such_hit\"", "hit_sound: sound 'sound/no_such_hit': not found"},
+      {"a shot's missing mesh", "config/projectile_config.sp", "\"shot/rocket\"", "\"shot/no_rocket\"",
+       "config/projectile_config.sp: rocket mesh: mesh 'shot/no_rocket': not found or unreadable: the error mesh "
+       "stands in"},
+      {"a material that materials.sp lacks", "config/ball_config.sp", "\"ball.chrome\"", "\"ball.nothing\"",
+       "config/ball_config.sp: plain material: material 'ball.nothing': not in config/materials.sp"},
+      {"a particle effect nobody defines", "config/brick_config.sp", "\"brick_burst\"", "\"brick_nothing\"",
+       "expl_effect: particle effect 'brick_nothing': no effect of that name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
