@@ -41,13 +41,19 @@ std::string face_file(const face& f, int& index) {
 }
 
 // Faces stay open for the tool's run; one library for all of them.
+struct open_faces {
+  FT_Library lib = nullptr;
+  std::map<std::string, FT_Face> faces;
+};
+open_faces& library() {
+  static open_faces all;
+  return all;
+}
+
 FT_Face open_face(const face& f) {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) throw std::runtime_error("FreeType does not start");
-    return l;
-  }();
-  static std::map<std::string, FT_Face> faces;
+  FT_Library& lib = library().lib;
+  if (lib == nullptr && FT_Init_FreeType(&lib) != 0) throw std::runtime_error("FreeType does not start");
+  std::map<std::string, FT_Face>& faces = library().faces;
   const std::string key = std::string(f.family) + "|" + f.style;
   auto found = faces.find(key);
   if (found != faces.end()) return found->second;
@@ -73,6 +79,15 @@ std::vector<char32_t> decode(const std::string& s) {
 }
 
 }  // namespace
+
+void close_faces() {
+  open_faces& all = library();
+  for (auto& [key, ft] : all.faces) FT_Done_Face(ft);
+  all.faces.clear();
+  if (all.lib != nullptr) FT_Done_FreeType(all.lib);
+  all.lib = nullptr;
+  FcFini();
+}
 
 text_mask letter(const face& f, int pixels, const std::string& utf8, int tracking) {
   FT_Face ft = open_face(f);

@@ -31,6 +31,10 @@ struct text_mask {
 // missing: a picture without its word is no picture.
 text_mask letter(const face& f, int pixels, const std::string& utf8, int tracking = 0);
 
+// Closes the faces and lets fontconfig go, so leak checks see only ours;
+// letter() opens them again when called later.
+void close_faces();
+
 // Largest size up to `pixels` at which the line's ink fits max_width.
 int fitting_size(const face& f, int pixels, const std::string& utf8, int max_width, int tracking = 0);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "atlas_layout.h"
+#include "lettering.h"
 #include "game/level/level_reader.h"
 
 namespace {
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = argv[1];
+  // However it ends, the faces close first, so leak checks see only ours.
+  struct closer {
+    ~closer() { menu_art::close_faces(); }
+  } faces;
   try {
     std::vector<content_gen::image> thumbnails;
     for (int n = 1; n <= menu_art::level_positions; ++n) {

@@ -373,13 +373,14 @@ content_gen::image scores_background() {
   title(c, "HIGH SCORES", 34, 44);
   glass_panel(c, 140, 64, 744, 570, 22, palette::amber, 0.9f);
   for (int k = 0; k < 10; ++k) {
-    const float y = 74 + 54.0f * float(k) + 36;
+    // Row k's text stands in y 74 + 54 k .. + 40.
+    const float y = 74 + 54.0f * float(k) + 21;
     c.fill([=](float x, float py) { return rounded_rect(x, py, 512, y, 350, 24, 10); },
            with_alpha(k < 3 ? palette::amber : palette::white, k < 3 ? 0.07f : (k % 2 == 0 ? 0.04f : 0.015f)));
     const rgba rank = k == 0 ? palette::gold : k < 3 ? mix(palette::amber, palette::white, 0.3f) : with_alpha(palette::cyan, 0.7f);
     c.text_left(letter(banner_face, 34, std::to_string(k + 1) + "."), 176, y, rank, 0.5f);
   }
-  c.fill([](float x, float y) { return segment(x, y, 600, 96, 600, 606, 0.6f); }, with_alpha(palette::amber, 0.35f));
+  c.fill([](float x, float y) { return segment(x, y, 600, 84, 600, 590, 0.6f); }, with_alpha(palette::amber, 0.35f));
   return c.to_image();
 }
 
@@ -387,8 +388,9 @@ content_gen::image credits_background() {
   canvas c(1024, 768);
   vignette(c, 1.0f);
   glass_panel(c, 36, 22, 952, 628, 26, palette::cyan, 0.93f);
-  // A spine down the middle like an open book, faint.
-  c.fill([](float x, float y) { return segment(x, y, 512, 60, 512, 612, 0.6f); }, with_alpha(palette::cyan, 0.12f));
+  // A band under the page's title, the middle left plain for the text.
+  c.fill([](float x, float y) { return rounded_rect(x, y, 512, 56, 400, 34, 24); },
+         [](float x, float) { return with_alpha(palette::cyan, 0.08f * std::sqrt(std::max(0.0f, 1.0f - std::abs(x - 512) / 400))); });
   c.fill([](float x, float y) { return rounded_rect(x, y, 512, 710, 500, 52, 26); }, with_alpha(palette::night, 0.7f));
   c.stroke([](float x, float y) { return rounded_rect(x, y, 512, 710, 500, 52, 26); }, with_alpha(palette::cyan, 0.4f), 1.0f);
   return c.to_image();
