@@ -165,9 +165,9 @@ const std::vector<effect>& effects() {
       {"stats_item", [] { return finish(bell(0.6, 880, {{1, 1.0f}, {2.01, 0.4f}, {3.0, 0.2f}, {4.2, 0.1f}}, 0.18), 0.6f); }},
       {"achievement",
        [] {
-         track t(1, 1.4);
+         track t(1, 1.6);
          double at = 0;
-         for (double n : {79.0, 83.0, 88.0}) {
+         for (double n : {79.0, 83.0, 86.0, 91.0}) {
            mix_into(t, bell(0.9, note_hz(n), {{1, 1.0f}, {2.0, 0.35f}, {3.01, 0.15f}}, 0.3), at, 0.8f);
            at += 0.13;
          }
@@ -277,7 +277,7 @@ const std::vector<effect>& effects() {
        [] {
          track t = hiss(1.3, 2500, 120, 0.004, 0.35, 51);
          mix_into(t, tone(0.8, 90, 40, 0.005, 0.25, {1.0f, 0.4f}), 0, 0.9f);
-         return finish(t, 0.8f);
+         return finish(t, 0.7f);
        }},
       {"magnet", [] { return finish(tone(0.5, 150, 150, 0.05, 0.2, {1.0f, 0.5f, 0.3f, 0.2f}, 0.05), 0.5f); }},
       {"bat_grow", [] { return finish(tone(0.35, 300, 600, 0.01, 0.12, {1.0f, 0.0f, 0.3f}, 0.01), 0.5f); }},

@@ -63,6 +63,29 @@ int mod12(int n) { return ((n % 12) + 12) % 12; }
 
 bool same(const chord& a, const chord& b) { return a.root == b.root && a.bass == b.bass && a.intervals == b.intervals; }
 
+// A melody's notes, checked to fill exactly `bars` bars.
+std::vector<note_event> parse_line(int from, int bars, const std::string& notes, instrument inst, float velocity,
+                                   float pan) {
+  std::vector<note_event> out;
+  double beat = from * 4.0;
+  for (const auto& w : words(notes)) {
+    const auto colon = w.find(':');
+    if (colon == std::string::npos) throw std::runtime_error("melody note without length: " + w);
+    const std::string name = w.substr(0, colon);
+    const double len = std::atof(w.c_str() + colon + 1);
+    if (len <= 0) throw std::runtime_error("melody note without length: " + w);
+    if (name != "r") {
+      const float accent = std::fmod(beat, 2.0) < 1e-9 ? 1.0f : std::fmod(beat, 1.0) < 1e-9 ? 0.9f : 0.8f;
+      out.push_back({beat, len, static_cast<double>(parse_note(name)), velocity * accent, inst, pan});
+    }
+    beat += len;
+  }
+  if (std::fabs(beat - (from + bars) * 4.0) > 1e-6)
+    throw std::runtime_error("melody at bar " + std::to_string(from) + " fills " + std::to_string(beat / 4.0 - from) +
+                             " bars, not " + std::to_string(bars));
+  return out;
+}
+
 }  // namespace
 
 chord parse_chord(const std::string& name) {
@@ -231,22 +254,24 @@ void song::drums(int from, int to, const std::string& pattern, instrument inst, 
 }
 
 void song::melody(int from, int bars, const std::string& notes, instrument inst, float velocity, int transpose, float pan) {
-  double beat = from * 4.0;
-  for (const auto& w : words(notes)) {
-    const auto colon = w.find(':');
-    if (colon == std::string::npos) throw std::runtime_error("melody note without length: " + w);
-    const std::string name = w.substr(0, colon);
-    const double len = std::atof(w.c_str() + colon + 1);
-    if (len <= 0) throw std::runtime_error("melody note without length: " + w);
-    if (name != "r") {
-      const float accent = std::fmod(beat, 2.0) < 1e-9 ? 1.0f : std::fmod(beat, 1.0) < 1e-9 ? 0.9f : 0.8f;
-      add({beat, len, static_cast<double>(parse_note(name) + transpose), velocity * accent, inst, pan});
-    }
-    beat += len;
+  for (const note_event& n : parse_line(from, bars, notes, inst, velocity, pan)) {
+    note_event t = n;
+    t.pitch += transpose;
+    add(t);
   }
-  if (std::fabs(beat - (from + bars) * 4.0) > 1e-6)
-    throw std::runtime_error("melody at bar " + std::to_string(from) + " fills " + std::to_string(beat / 4.0 - from) +
-                             " bars, not " + std::to_string(bars));
+}
+
+void song::harmony(int from, int bars, const std::string& notes, instrument inst, float velocity, float pan) {
+  for (const note_event& n : parse_line(from, bars, notes, inst, velocity, pan)) {
+    const chord& c = chord_at(n.beat);
+    int below = static_cast<int>(n.pitch) - 3;
+    while (std::find_if(c.intervals.begin(), c.intervals.end(), [&](int iv) { return mod12(below - c.root - iv) == 0; }) ==
+           c.intervals.end())
+      --below;
+    note_event t = n;
+    t.pitch = below;
+    add(t);
+  }
 }
 
 }  // namespace sound_synth

@@ -81,6 +81,9 @@ class song {
   // "E5:1.5 D5:.5 r:1 G#4:1"; r rests. Transposed by semitones. Throws
   // unless the notes fill exactly `bars` bars, which catches a slip in a tune.
   void melody(int from, int bars, const std::string& notes, instrument inst, float velocity, int transpose = 0, float pan = 0.0f);
+  // A second voice under a melody: each note takes the nearest chord tone
+  // at least a minor third below it.
+  void harmony(int from, int bars, const std::string& notes, instrument inst, float velocity, float pan = 0.0f);
 
  private:
   struct chord_slot {

@@ -20,6 +20,12 @@ const char* const verse_start =
     "A5:1 C6:1 B5:.5 A5:.5 G5:.5 A5:.5 ";
 const char* const verse_end_1 = "F#5:2 D#5:1 B4:1";
 const char* const verse_end_2 = "B5:1 A5:1 F#5:1 D#5:1";
+// The second verse answers its first half higher up.
+const char* const verse_answer =
+    "E6:.5 D6:.5 B5:1 G5:.5 A5:.5 B5:.5 E6:.5 "
+    "E6:1.5 D6:.5 C6:1 E6:1 "
+    "A5:1 C6:1 E6:.5 D6:.5 C6:.5 A5:.5 "
+    "B5:2 A5:1 F#5:1";
 
 const char* const chorus_start =
     "G5:1.5 E5:.5 G5:1 C6:1 "
@@ -54,11 +60,15 @@ void verse(song& s, int at, bool second_time) {
   s.drums(at, at + 16, "x.x.x.x.x.x.x.x.", instrument::hat, 0.9f);
   s.drums(at, at + 16, "..o...o...o...o.", instrument::shaker, 0.8f);
   s.melody(at, 8, std::string(verse_start) + verse_end_1, instrument::lead, 0.75f);
-  s.melody(at + 8, 8, std::string(verse_start) + verse_end_2, instrument::lead, 0.78f);
   if (second_time) {
+    // The first four bars as before, then the answer, with bells above.
+    const std::string start(verse_start);
+    const std::string second = start.substr(0, start.find("E5:.5 G5:.5 B5:1 A5:.5 G5:.5 B5:.5")) + verse_answer;
+    s.melody(at + 8, 8, second, instrument::lead, 0.8f);
+    s.melody(at + 8, 8, second, instrument::bell, 0.26f, 12, -0.3f);
     s.arp(at, at + 16, "0-1-2-1-3-2-1-2-", instrument::pluck, 0.42f, 64, 0.25, 0.45f);
-    s.melody(at + 8, 8, std::string(verse_start) + verse_end_2, instrument::bell, 0.28f, 12, -0.3f);
   } else {
+    s.melody(at + 8, 8, std::string(verse_start) + verse_end_2, instrument::lead, 0.78f);
     s.arp(at, at + 16, "0.1.2.1.0.1.2.1.", instrument::pluck, 0.4f, 64);
   }
 }
@@ -81,8 +91,10 @@ void chorus(song& s, int at, bool last) {
   s.melody(at, 8, std::string(chorus_start) + chorus_end_1, instrument::lead, 0.85f);
   s.melody(at + 8, 8, std::string(chorus_start) + (last ? chorus_end_1 : chorus_end_2), instrument::lead, 0.85f);
   if (last) {
-    s.melody(at, 8, std::string(chorus_start) + chorus_end_1, instrument::bell, 0.3f, 12, -0.3f);
-    s.melody(at + 8, 8, std::string(chorus_start) + chorus_end_1, instrument::bell, 0.3f, 12, -0.3f);
+    // The last chorus in two voices, bells an octave above the second half.
+    s.harmony(at, 8, std::string(chorus_start) + chorus_end_1, instrument::lead, 0.5f, -0.35f);
+    s.harmony(at + 8, 8, std::string(chorus_start) + chorus_end_1, instrument::lead, 0.5f, -0.35f);
+    s.melody(at + 8, 8, std::string(chorus_start) + chorus_end_1, instrument::bell, 0.3f, 12, 0.3f);
   }
 }
 
