@@ -27,6 +27,7 @@
 #include "game/startup/dispatch_guard.h"
 #include "game/startup/globals.h"
 #include "game/screens/game/game_screen.h"
+#include "game/screens/menu/menu_screen.h"
 #include "game/startup/on_terminate.h"
 #include "game/startup/startup_options.h"
 #include "game/startup/startup_sound.h"
@@ -258,9 +259,9 @@ class game_run {
 
   void create_application() {
     app_ = std::make_unique<application>(&window_, dx_device_.get(), sound_->device(), mouse_.get(), &options_);
-    app_->set_screen_maker([](application& app, screen_kind kind, int, const std::wstring& level_name) {
-      // The menu screen plugs in here once it is built.
+    app_->set_screen_maker([](application& app, screen_kind kind, int menu_page, const std::wstring& level_name) {
       std::unique_ptr<screen> s;
+      if (kind == screen_kind::menu) s = make_menu_screen(app, menu_page);
       if (kind == screen_kind::game) s = make_game_screen(app, level_name);
       return s;
     });

@@ -285,7 +285,8 @@ std::unique_ptr<screen> make_menu_screen(application& app, int page) {
   c.sound = app.sound();
   c.materials = app.materials();
   c.particles = app.particles();
-  c.game_finished = app.settings().game_finished;
+  // The switch has already cleared the settings' flag; the page tells.
+  c.game_finished = page == static_cast<int>(menu_page::finished);
   auto m = std::make_unique<menu_screen>(c);
   if (page == static_cast<int>(menu_page::finished) || page == static_cast<int>(menu_page::scores))
     m->set_screen(static_cast<menu_page>(page));

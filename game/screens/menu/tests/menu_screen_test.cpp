@@ -1,0 +1,198 @@
+// The menu screen in an application over the run folder, driven by direct
+// calls with times of the test's choosing: fades between pages, Escape,
+// leaving for the game or the end, and no input once leaving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/paths.h"
+#include "engine/core/testing/vfs_fixture.h"
+#include "engine/gfx/device/device_factory.h"
+#include "engine/gfx/device/dx9_device.h"
+#include "game/app/application.h"
+#include "game/gui/ingame_gui.h"
+#include "game/screens/menu/menu_screen.h"
+#include "game/session/session_settings.h"
+#include "port/d3dx9.h"
+#include "port/testing/skip_or_fail.h"
+
+namespace krel {
+namespace {
+
+constexpr time_stamp ms = one_second / 1000;
+
+class menu_screen_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!direct3d) SKIP_OR_FAIL("no Direct3D");
+    window.enabled = true;
+    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"menu test", 0, 0, 1024, 768, false));
+    factory = std::make_unique<dx9_device_factory>(direct3d);
+    factory->select_behaviour_flags();
+    ASSERT_TRUE(factory->setup_windowed());
+    factory->select_depth_stencil();
+    device = factory->create_device(window.hwnd);
+    ASSERT_NE(device, nullptr);
+    dx = std::make_unique<dx9_device>(device, factory.get());
+    folder = std::filesystem::temp_directory_path() / ("zentavik-menu-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    options.data_prefix = L"data/";
+    options.config_path = (folder / "config.stream").wstring();
+    options.state = std::make_unique<saved_state>();
+    options.state->fullscreen = false;
+    options.nopreload = true;
+    saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(KREL_RUN_DIR);
+    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
+    app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
+    ASSERT_NE(app->gui(), nullptr);
+  }
+  void TearDown() override {
+    menu.reset();
+    app.reset();
+    run_folder.unmount();
+    dx.reset();
+    if (device) device->Release();
+    factory.reset();
+    if (window.hwnd) DestroyWindow(window.hwnd);
+    if (direct3d) direct3d->Release();
+    if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
+
+  profile& add_profile() {
+    saved_state& s = *options.state;
+    s.profiles.emplace_back();
+    s.profiles.back().name = L"Ada";
+    s.active_profile_index = 0;
+    return s.profiles.back();
+  }
+  void open(int page = 0) {
+    auto s = make_menu_screen(*app, page);
+    menu.reset(static_cast<menu_screen*>(s.release()));
+    menu->enter(now);
+  }
+  // Frames of 20 ms for the given time; the last frame's result.
+  int run_for(time_stamp span, std::vector<mouse_event> events = {}) {
+    int r = screen::stay;
+    for (time_stamp end = now + span; now < end && r == screen::stay;) {
+      now += 20 * ms;
+      r = menu->update(app->debug_camera_matrices(), now, events);
+      events.clear();
+      menu->render();
+    }
+    return r;
+  }
+  // A click at a layout point, from where the GUI's pointer is (the mouse's
+  // y axis points up).
+  std::vector<mouse_event> click_at(int lx, int ly) const {
+    const D3DVIEWPORT9& vp = dx->viewport();
+    const gui_context& gui = app->gui()->gui;
+    const int x = lx * static_cast<int>(vp.Width) / 1024, y = ly * static_cast<int>(vp.Height) / 768;
+    return {mouse_event::axis(mouse_event::x_kind, x - gui.mouse_x),
+            mouse_event::axis(mouse_event::y_kind, gui.mouse_y - y),
+            mouse_event::button(0, true), mouse_event::button(0, false)};
+  }
+
+  IDirect3D9* direct3d = nullptr;
+  main_window window;
+  std::unique_ptr<dx9_device_factory> factory;
+  IDirect3DDevice9* device = nullptr;
+  std::unique_ptr<dx9_device> dx;
+  std::filesystem::path folder, saved_cwd;
+  startup_options options;
+  testing::default_openers openers;
+  testing::vfs_mount run_folder;
+  std::unique_ptr<application> app;
+  std::unique_ptr<menu_screen> menu;
+  time_stamp now = 10 * one_second;
+};
+
+TEST_F(menu_screen_test, a_first_start_asks_for_a_name_and_the_field_starts_with_the_accounts) {
+  open();
+  EXPECT_TRUE(menu->state().welcome_popup);
+  std::wstring name = user_name();
+  bool ascii = true;
+  for (wchar_t c : name) ascii = ascii && static_cast<unsigned>(c) <= 127;
+  if (!ascii) name.clear();
+  EXPECT_EQ(menu->state().welcome_name, name.substr(0, 15));
+  // Escape does nothing on the main page.
+  menu->on_key(27, true);
+  EXPECT_EQ(run_for(one_second), screen::stay);
+  EXPECT_TRUE(menu->state().welcome_popup);
+}
+
+TEST_F(menu_screen_test, pages_change_behind_a_fade_and_escape_leaves_each_as_it_should) {
+  add_profile();
+  open();
+  run_for(600 * ms);
+  EXPECT_TRUE(menu->screen_fader().in_finished());
+
+  menu->go_to_screen(menu_page::scores);
+  run_for(200 * ms);
+  EXPECT_EQ(menu->state().page, menu_page::main);  // still fading out
+  run_for(400 * ms);
+  EXPECT_EQ(menu->state().page, menu_page::scores);
+  EXPECT_FALSE(menu->screen_fader().in_finished());
+  run_for(600 * ms);
+  EXPECT_TRUE(menu->screen_fader().in_finished());
+
+  app->settings().high_score_row = 3;
+  menu->on_key(27, true);
+  run_for(700 * ms);
+  EXPECT_EQ(menu->state().page, menu_page::main);
+  EXPECT_EQ(app->settings().high_score_row, -1);
+
+  // The options popup opens and closes in the same frame.
+  menu->state().page = menu_page::options;
+  menu->on_key(27, true);
+  EXPECT_EQ(menu->state().page, menu_page::main);
+}
+
+TEST_F(menu_screen_test, leaving_fades_out_and_then_starts_the_chosen_level_or_ends) {
+  struct row {
+    bool quit;
+    int selected, result, level_to_start;
+  };
+  for (const row& r : {row{false, 4, screen::to_game, 5}, row{true, -1, screen::quit, 0}}) {
+    if (options.state->profiles.empty()) add_profile();
+    open();
+    run_for(600 * ms);
+    menu->state().leaving = true;
+    menu->state().quit_requested = r.quit;
+    menu->state().selected_level = r.selected;
+    EXPECT_EQ(run_for(300 * ms), screen::stay);
+    EXPECT_EQ(run_for(one_second), r.result);
+    EXPECT_EQ(app->settings().level_to_start, r.level_to_start);
+  }
+}
+
+TEST_F(menu_screen_test, clicks_while_leaving_pick_nothing) {
+  profile& p = add_profile();
+  p.current_level = 3;
+  p.max_level = {10, 1, 1};
+  open();
+  menu->set_screen(menu_page::levels);
+  run_for(600 * ms);
+  // The third thumbnail (position 2) of the top row.
+  const int x = 68 + 2 * 179 + 85, y = 62 + 63;
+  menu->state().leaving = true;
+  menu->state().selected_level = 0;
+  run_for(40 * ms, click_at(x, y));
+  EXPECT_EQ(menu->state().selected_level, 0);
+
+  // Without leaving the same click picks it.
+  open();
+  menu->set_screen(menu_page::levels);
+  run_for(600 * ms);
+  run_for(40 * ms, click_at(x, y));
+  EXPECT_EQ(menu->state().selected_level, 2);
+  EXPECT_TRUE(menu->state().leaving);
+}
+
+}  // namespace
+}  // namespace krel
