@@ -87,18 +87,20 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
   EXPECT_LT(std::chrono::steady_clock::now() - skipped_at, 3s);
   keep("2_title");
 
-  // Escape again: the title goes; the loading screen and then the frame's
-  // clear colour follow.
+  // Escape again: the title goes; the loading screen and then the menu
+  // follow, with the welcome popup of a first start.
   game.key(XK_Escape);
   int looks = 0;
   ASSERT_TRUE(wait_until(
       [&] {
         const picture p = game.pixels();
         // The loading screen: white around its picture.
-        if (!p.rgb.empty() && p.layout_at(20, 20) == 0xFFFFFF && looks < 3) keep("3_loading_" + std::to_string(looks++));
-        return !p.rgb.empty() && p.layout_at(512, 700) == clear_rgb;
+        const bool loading = !p.rgb.empty() && p.layout_at(20, 20) == 0xFFFFFF;
+        if (loading && looks < 3) keep("3_loading_" + std::to_string(looks++));
+        return looks > 0 && !p.rgb.empty() && !loading;
       },
       60s));
+  std::this_thread::sleep_for(1500ms);  // the menu's fade-in
   keep("4_after_loading");
 
   for (int n = 1; n <= 2; ++n) {
@@ -122,10 +124,13 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
       return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
     };
     EXPECT_EQ(bgra[3], 255);
-    // Away from the message the file is the frame as shown.
+    // Away from the message the file is the frame as shown: within the
+    // welcome popup above its name field. The menu's scene keeps flying
+    // behind the popup's glass, so only a change beyond that drift counts.
     int differ = 0;
-    for (int py = game.height() / 4; py < game.height(); py += 7)
-      for (int px = 0; px < game.width(); px += 7) differ += saved(px, py) != screen.at(px, py);
+    for (int py = game.height() * 215 / 768; py < game.height() * 350 / 768; py += 5)
+      for (int px = game.width() * 220 / 1024; px < game.width() * 760 / 1024; px += 5)
+        differ += std::abs(brightness(saved(px, py)) - brightness(screen.at(px, py))) > 60;
     EXPECT_EQ(differ, 0) << file;
     // The message's text at the top left is on screen only.
     int text_on_screen = 0, text_in_file = 0;
