@@ -107,8 +107,21 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
     game.key(XK_Print);
     const std::string file = shot(n);
     ASSERT_TRUE(wait_until([&] { return ::access(file.c_str(), F_OK) == 0; }, 10s)) << file;
-    std::this_thread::sleep_for(300ms);  // the message is drawn in the frames after
-    const picture screen = game.pixels();
+    // The message is drawn in the frames after, which the menu's scene can
+    // make slow on a busy machine.
+    auto message_pixels = [](const picture& p) {
+      int n = 0;
+      for (int py = 0; py < 20 && py < p.height; ++py)
+        for (int px = 0; px < 300 && px < p.width; ++px) n += brightness(p.at(px, py)) > 600;
+      return n;
+    };
+    picture screen;
+    wait_until(
+        [&] {
+          screen = game.pixels();
+          return !screen.rgb.empty() && message_pixels(screen) > 20;
+        },
+        5s);
     game.keep(screen, "pictures_5_message_" + std::to_string(n));
 
     std::ifstream f(file, std::ios::binary);
