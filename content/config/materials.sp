@@ -303,6 +303,17 @@ surrounding.floor : _mesh {
   }
 }
 
+// The sky sphere around every scene: its texture as it is, no light.
+surrounding.sky : _mesh {
+  efx_const : _mesh/efx_const {
+    c_diffuse 0xFFFFFFFF
+    f_lit 0.0
+    i_blend_mode 0
+    i_spec_enable 0
+    c_rim_color 0x00000000
+  }
+}
+
 surrounding.glow : _mesh {
   efx_const : _mesh/efx_const {
     c_diffuse 0xFF60E0FF
