@@ -101,8 +101,15 @@ std::string content_checker::load(resource_kind kind, const std::wstring& name, 
           why = "missing, does not compile or has no valid technique: err_effect stands in";
         break;
       }
-      case resource_kind::sound: why = load_sound(name, false); break;
-      case resource_kind::music: why = load_sound(name, true); break;
+      case resource_kind::sound:
+        // Into the cache as the game asks; the file is read through its source.
+        r.static_sounds->get(name, flags);
+        why = load_sound(name, false);
+        break;
+      case resource_kind::music:
+        r.streaming_sounds->get(name, flags);
+        why = load_sound(name, true);
+        break;
       case resource_kind::material: {
         const mmgr& m = *app_.materials();
         if (name != L"__default" && m.get(name) == m.get(L"__default"))

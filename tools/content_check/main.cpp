@@ -22,6 +22,8 @@
 #include "engine/gfx/device/dx9_device.h"
 #include "engine/platform/main_window.h"
 #include "game/app/application.h"
+#include "game/screens/game/game_screen.h"
+#include "game/screens/menu/menu_screen.h"
 #include "game/startup/globals.h"
 #include "log_watch.h"
 #include "references.h"
@@ -42,6 +44,43 @@ bool on_ci() {
 void pump() {
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+void frames(application& app, int n) {
+  for (int i = 0; i < n; ++i) {
+    pump();
+    app.frame();
+  }
+}
+
+// The screens as the game opens them, for what their own code loads by name:
+// whatever falls back there is caught from the loaders' lines.
+void open_screens(application& app) {
+  app.set_screen_maker([](application& a, screen_kind kind, int menu_page, const std::wstring& level_name) {
+    std::unique_ptr<screen> s;
+    if (kind == screen_kind::menu) s = make_menu_screen(a, menu_page);
+    if (kind == screen_kind::game) s = make_game_screen(a, level_name);
+    return s;
+  });
+  const struct {
+    const char* phase;
+    screen_kind kind;
+    bool finished;
+  } steps[] = {{"the menu screen, as the game opens it", screen_kind::menu, false},
+               {"the game screen, level 1 of a new game", screen_kind::game, false},
+               {"the menu's game-finished page", screen_kind::menu, true}};
+  for (const auto& step : steps) {
+    watch().phase = step.phase;
+    try {
+      app.settings().game_finished = step.finished;
+      app.switch_screen(step.kind);
+      frames(app, 5);
+    } catch (const std::exception& e) {
+      watch().fallbacks.push_back({"the screen", std::string("could not be opened: ") + e.what(), step.phase});
+    }
+  }
+  watch().phase.clear();
+  app.switch_screen(screen_kind::none);
 }
 
 int run(const std::string& folder) {
@@ -111,9 +150,12 @@ int run(const std::string& folder) {
       if (app && !app->preloading()) {
         content::content_checker checker(*app, out);
         content::check_everything(checker);
+        open_screens(*app);
       }
       watch().listening = false;
       for (const std::string& line : watch().errors) out.add("error logged", line, "log");
+      for (const content::fallback& f : watch().fallbacks) out.add(f.what, f.why, f.phase);
+      for (const std::string& n : watch().late_in_phase) out.note(n);
       app.reset();
       dx.reset();
       std::filesystem::remove_all(state_folder);
