@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
             write_file(d + "/texture/cgui/caret.png", png_bytes(solid_white_image(4, 32))) &&
             write_file(d + "/texture/white.png", png_bytes(solid_white_image(4, 4))) &&
             write_file(d + "/texture/gui/black.png", png_bytes(solid_black_image(4, 4))) &&
+            write_file(d + "/texture/cgui/black.png", png_bytes(solid_black_image(4, 4))) &&
             write_file(d + "/mesh/unit_box.x", x_text(box_mesh(1, 1, 1), "unit_box")) &&
             write_file(d + "/mesh/ball.x", x_text(sphere_mesh(0.5f, 16, 12), "ball")) &&
             write_file(d + "/mesh/brick.x", x_text(box_mesh(1.0f, 0.4f, 0.5f), "brick"));
