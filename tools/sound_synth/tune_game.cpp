@@ -59,6 +59,10 @@ void verse(song& s, int at, bool second_time) {
   s.drums(at + 15, at + 16, snare_fill, instrument::snare, 0.8f);
   s.drums(at, at + 16, "x.x.x.x.x.x.x.x.", instrument::hat, 0.9f);
   s.drums(at, at + 16, "..o...o...o...o.", instrument::shaker, 0.8f);
+  // The turn of each eight-bar phrase gets a pickup and the next a cymbal.
+  s.drums(at + 7, at + 8, ".............xoX", instrument::snare, 0.6f);
+  s.drums(at + 8, at + 9, "X...............", instrument::crash, 0.55f);
+  s.drums(at, at + 1, "X...............", instrument::crash, 0.6f);
   s.melody(at, 8, std::string(verse_start) + verse_end_1, instrument::lead, 0.75f);
   if (second_time) {
     // The first four bars as before, then the answer, with bells above.
@@ -85,6 +89,7 @@ void chorus(song& s, int at, bool last) {
   s.drums(at + 15, at + 16, "........X.X.x.x.", instrument::tom, 0.7f, 45);
   s.drums(at, at + 16, "xoxoxoxoxoxoxoxo", instrument::hat, 0.9f);
   s.drums(at, at + 16, "..x...x...x...x.", instrument::open_hat, 0.8f);
+  s.drums(at + 7, at + 8, "............x.xX", instrument::tom, 0.55f, 52);
   s.drums(at, at + 1, "X...............", instrument::crash, 0.9f);
   s.drums(at + 8, at + 9, "X...............", instrument::crash, 0.7f);
   s.arp(at, at + 16, "0123012301230123", instrument::pluck, 0.34f, 64);
