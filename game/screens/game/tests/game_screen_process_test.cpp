@@ -245,4 +245,114 @@ TEST_F(game_screen_process, a_level_the_bat_could_leave_sends_the_player_back_to
       << game.log_text();
 }
 
+// A short corridor no wider than the bat, two glass bricks across its far
+// end: a launched ball cannot miss them, and coming back it cannot miss the
+// bat, so the level is won without steering.
+krel::level_data corridor_level() {
+  krel::level_data level;
+  level.outlines.push_back({{{-1.5f, 0}, {-1.5f, 12}, {1.5f, 12}, {1.5f, 0}}});
+  for (const float x : {-0.6f, 0.6f}) {
+    krel::level_brick b;
+    b.class_name = L"glass";
+    b.placement = {{0, 0, 0, 1}, {x, 0, 9}, {1, 1, 1}};
+    b.box_transform = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1}};
+    b.box = {{-0.6f, 0, -0.52f}, {0.6f, 0.8f, 0.52f}};
+    b.mesh = L"hexagon";
+    b.material = L"brick.glass";
+    b.texture = L"brick/glass";
+    level.bricks.push_back(b);
+  }
+  return level;
+}
+
+// The page's title in the banner's warm white, over the popup's top.
+int title_pixels(const picture& p) {
+  return count_in(p, 300, 200, 650, 240,
+                  [](std::uint32_t c) { return red(c) > 235 && green(c) > 225 && blue(c) > 170 && blue(c) < 230; });
+}
+
+// The achievement page's OK button, bottom left.
+int ok_brightness(const picture& p) {
+  long sum = 0, n = 0;
+  for (int ly = 676; ly < 744; ly += 2)
+    for (int lx = 40; lx < 200; lx += 2, ++n) sum += brightness(p.layout_at(lx, ly));
+  return int(sum / n);
+}
+
+TEST_F(game_screen_process, a_won_level_shows_its_achievements_and_statistics_and_the_run_goes_on) {
+  const std::string run = game.use_own_run_folder();
+  ASSERT_FALSE(run.empty());
+  const std::vector<std::uint8_t> bytes = krel::encode_level(corridor_level());
+  std::ofstream(run + "/data/level/Corridor.lev", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_TRUE(game.start({"-window", "-level_name", "level/Corridor.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
+  // The bat to the middle of its rail, then the ball off.
+  for (int i = 0; i < 10; ++i) {
+    game.move_by(-30, 0);
+    std::this_thread::sleep_for(30ms);
+  }
+  game.click();
+
+  // Both bricks broken, the bat's cheer, then the first completion's
+  // trophies on their page, OK dimmed until each has been presented.
+  picture seen;
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) < 10; }, 60s, &seen))
+      << "the level was not won";
+  std::this_thread::sleep_for(1s);
+  seen = game.pixels();
+  keep(seen, "7_achievement");
+  // Each page's OK lights up once its trophy has been presented; a click
+  // on it dims it for the next trophy or leads to the statistics.
+  int pages = 0;
+  while (title_pixels(game.pixels()) < 30) {
+    ASSERT_LT(pages, 14);
+    const int dimmed = ok_brightness(game.pixels());
+    ASSERT_TRUE(game.wait_for_picture([&](const picture& p) { return ok_brightness(p) > dimmed + dimmed / 4; }, 10s,
+                                      &seen))
+        << "OK stayed dimmed on page " << pages;
+    const int lit = ok_brightness(seen);
+    if (pages == 0) keep(seen, "7_achievement_presented");
+    game.move_to_layout(119, 702);
+    std::this_thread::sleep_for(100ms);
+    game.click();
+    ASSERT_TRUE(game.wait_for_picture(
+        [&](const picture& p) { return title_pixels(p) > 30 || ok_brightness(p) < (dimmed + lit) / 2; }, 10s));
+    ++pages;
+  }
+  EXPECT_GE(pages, 1) << "no achievement page came";
+
+  // The statistics, row by row; then OK leads to the next level.
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return title_pixels(p) > 30; }, 10s, &seen));
+  std::this_thread::sleep_for(4500ms);  // its five rows, one a second
+  keep(game.pixels(), "8_statistics");
+  game.move_to_layout(495, 500);
+  std::this_thread::sleep_for(100ms);
+  game.click();
+  ASSERT_TRUE(game.wait_for_picture(
+      [](const picture& p) { return title_pixels(p) < 5 && heart_pixels(p) > 50 && banner_pixels(p) > 20; }, 30s,
+      &seen));
+  keep(seen, "9_next_level");
+
+  // Left for the menu: the won level is in the profile.
+  game.key(XK_Escape);
+  std::this_thread::sleep_for(500ms);
+  game.move_to_layout(364, 480);
+  std::this_thread::sleep_for(200ms);
+  game.click();
+  krel::testing::config_stream saved;
+  std::string why;
+  ASSERT_TRUE(saved_state_shows(game, 15s, saved, why, [](const krel::testing::config_stream& s) {
+    return s.profiles.size() == 1 && s.profiles[0].game_interrupted;
+  })) << why;
+  const auto& p = saved.profiles[0];
+  EXPECT_EQ(p.current_level, 2);
+  EXPECT_EQ(p.max_level[0], 2);
+  EXPECT_GT(p.score, 0);
+  EXPECT_NE(p.achievement_mask, 0);
+  EXPECT_EQ(p.lives, 3);
+}
+
 }  // namespace
