@@ -1,5 +1,5 @@
-// The check over a copy of the built run folder with one fault put in: it
-// must fail and name the fault and where it was referred to.
+// The check over a copy of the built run folder with faults put in: it must
+// fail and name each fault and where it was referred to.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -88,28 +88,27 @@ TEST_F(broken_run_folder, each_fault_fails_the_check_with_its_name_and_place) {
       {"a particle effect nobody defines", "config/brick_config.sp", "\"brick_burst\"", "\"brick_nothing\"",
        "expl_effect: particle effect 'brick_nothing': no effect of that name"},
   };
+  // The faults are independent of one another: all go in, one run must name
+  // each of them.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.fault);
     const fs::path file = folder / c.file;
-    const std::string original = read_file(file);
-    std::string broken = original;
+    std::string text = read_file(file);
     if (*c.find == '\0') {
-      broken += c.replace;
+      text += c.replace;
     } else {
-      const std::size_t at = broken.find(c.find);
+      const std::size_t at = text.find(c.find);
       ASSERT_NE(at, std::string::npos) << c.find << " not in " << c.file;
-      broken.replace(at, std::string(c.find).size(), c.replace);
+      text.replace(at, std::string(c.find).size(), c.replace);
     }
-    write_file(file, broken);
-    const auto [status, output] = run_check();
-    write_file(file, original);
-    if (status == 77) {
-      SKIP_OR_FAIL("no display");
-      return;
-    }
-    EXPECT_EQ(status, 1) << output;
-    EXPECT_NE(output.find(c.expected_line), std::string::npos) << output;
+    write_file(file, text);
   }
+  const auto [status, output] = run_check();
+  if (status == 77) {
+    SKIP_OR_FAIL("no display");
+    return;
+  }
+  EXPECT_EQ(status, 1) << output;
+  for (const auto& c : cases) EXPECT_NE(output.find(c.expected_line), std::string::npos) << c.fault << "\n" << output;
 }
 
 }  // namespace
