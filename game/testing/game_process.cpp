@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,15 @@ std::string make_temp_folder(const char* pattern) {
   return ::mkdtemp(name.data()) ? name : std::string();
 }
 
+// A window listed by XQueryTree may be gone by the time it is asked about
+// (the game's short-lived windows): that is no reason to end the test, as
+// Xlib's own handler would.
+int ignore_vanished_windows(Display*, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+  std::fprintf(stderr, "X error %d (request %d)\n", e->error_code, e->request_code);
+  return 0;
+}
+
 }  // namespace
 
 game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR) {
@@ -52,6 +62,7 @@ game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR
     return;
   }
   x_ = XOpenDisplay(display_.c_str());
+  XSetErrorHandler(ignore_vanished_windows);
   if (!x_) {
     why_not_ = "cannot open the private display " + display_;
     return;

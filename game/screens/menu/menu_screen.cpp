@@ -52,7 +52,7 @@ menu_screen::menu_screen(const menu_screen_context& context) : context_(context)
   background_ = std::make_unique<menu_arena>(arena_context(), context_.data_folder + L"level/menuBackground.lev",
                                              context_.config_folder + L"camera_config.sp", L"menu_camera",
                                              sound_handle());
-  if (r.streaming_sounds) music_ = r.streaming_sounds->get(L"menu");
+  if (context_.music && r.streaming_sounds) music_ = r.streaming_sounds->get(L"menu");
   if (sound* m = music_.get()) {
     m->set_looping(true);
     m->play();
@@ -204,7 +204,7 @@ void menu_screen::set_screen(menu_page page) {
   if (page == menu_page::finished) {
     resource_set& r = *context_.resources;
     sound_handle theme;
-    if (r.streaming_sounds) theme = r.streaming_sounds->get(L"win_theme");
+    if (context_.music && r.streaming_sounds) theme = r.streaming_sounds->get(L"win_theme");
     completion_ = std::make_unique<menu_arena>(arena_context(), context_.data_folder + L"level/menuGameFinished.lev",
                                                context_.config_folder + L"camera_config.sp",
                                                L"game_complete_camera", theme);
@@ -285,6 +285,7 @@ std::unique_ptr<screen> make_menu_screen(application& app, int page) {
   c.sound = app.sound();
   c.materials = app.materials();
   c.particles = app.particles();
+  c.music = app.options()->plays_music();
   // The switch has already cleared the settings' flag; the page tells.
   c.game_finished = page == static_cast<int>(menu_page::finished);
   auto m = std::make_unique<menu_screen>(c);

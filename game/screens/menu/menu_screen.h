@@ -37,6 +37,7 @@ struct menu_screen_context {
   mmgr* materials = nullptr;
   particle_manager* particles = nullptr;
   bool game_finished = false;  // the finished page opens first: music silent
+  bool music = true;           // false under -nomusic and -nosound
   std::wstring data_folder = L"data/";
   std::wstring config_folder = L"config/";
 };
