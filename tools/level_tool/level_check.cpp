@@ -30,6 +30,10 @@ constexpr float shortest_rail = 10.5f;
 constexpr float probe_step_x = 0.5f;
 constexpr float probe_step_degrees = 4.0f;
 constexpr float probe_reach = 3.0f * field_limit;
+// The ball's room: its radius at the normal size, and the cells of the
+// search for the places it can reach.
+constexpr float ball_radius = 0.4f;
+constexpr float reach_cell = 0.25f;
 // Overlap reports per level before the rest are only counted.
 constexpr int most_overlaps_told = 8;
 
@@ -147,6 +151,93 @@ std::vector<vec2> footprint_points(const footprint& f) {
   }
   return out;
 }
+
+float distance_to_segment(vec2 p, level_vec2 a, level_vec2 b) {
+  const float dx = b.x - a.x, dz = b.y - a.y;
+  const float l2 = dx * dx + dz * dz;
+  float t = l2 > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dz) / l2 : 0.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dz));
+}
+
+// Where a ball can go from the bat's rail, bricks aside (every brick breaks
+// at one ball hit): the field less the islands, with room for the ball.
+class reach_map {
+ public:
+  reach_map(const std::vector<level_outline>& outlines, float rail_z) : outlines_(outlines) {
+    min_x_ = min_z_ = std::numeric_limits<float>::max();
+    float max_x = -min_x_, max_z = -min_z_;
+    for (const level_vec2& p : outlines[0].points) {
+      min_x_ = std::min(min_x_, p.x);
+      min_z_ = std::min(min_z_, p.y);
+      max_x = std::max(max_x, p.x);
+      max_z = std::max(max_z, p.y);
+    }
+    nx_ = int((max_x - min_x_) / reach_cell) + 1;
+    nz_ = int((max_z - min_z_) / reach_cell) + 1;
+    state_.assign(std::size_t(nx_) * std::size_t(nz_), 0);
+    std::vector<int> todo;
+    for (int i = 0; i < nx_; ++i)
+      for (int k = 0; k < nz_; ++k)
+        if (open(centre(i, k))) {
+          state_[index(i, k)] = 1;
+          if (std::fabs(centre(i, k).y - rail_z) <= reach_cell) todo.push_back(int(index(i, k)));
+        }
+    for (int c : todo) state_[std::size_t(c)] = 2;
+    while (!todo.empty()) {
+      const int c = todo.back();
+      todo.pop_back();
+      const int i = c / nz_, k = c % nz_;
+      const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= nx_ || n[1] >= nz_ || state_[index(n[0], n[1])] != 1) continue;
+        state_[index(n[0], n[1])] = 2;
+        todo.push_back(int(index(n[0], n[1])));
+      }
+    }
+  }
+
+  // A reached place where the ball touches the footprint.
+  bool reaches(const footprint& f) const {
+    const float r = f.spins ? f.radius : std::hypot(f.box.half_u, f.box.half_v);
+    const float grow = r + ball_radius + reach_cell;
+    const int i0 = std::max(0, int((f.box.centre.x - grow - min_x_) / reach_cell));
+    const int i1 = std::min(nx_ - 1, int((f.box.centre.x + grow - min_x_) / reach_cell) + 1);
+    const int k0 = std::max(0, int((f.box.centre.y - grow - min_z_) / reach_cell));
+    const int k1 = std::min(nz_ - 1, int((f.box.centre.y + grow - min_z_) / reach_cell) + 1);
+    for (int i = i0; i <= i1; ++i)
+      for (int k = k0; k <= k1; ++k) {
+        if (state_[index(i, k)] != 2) continue;
+        const vec2 c = centre(i, k);
+        const play::circle ball{c.x, c.y, ball_radius + reach_cell};
+        if (f.spins ? std::hypot(c.x - f.box.centre.x, c.y - f.box.centre.y) <= f.radius + ball.radius
+                    : play::box_circle_overlap(f.box, ball))
+          return true;
+      }
+    return false;
+  }
+
+ private:
+  std::size_t index(int i, int k) const { return std::size_t(i) * std::size_t(nz_) + std::size_t(k); }
+  vec2 centre(int i, int k) const {
+    return vec2(min_x_ + (float(i) + 0.5f) * reach_cell, min_z_ + (float(k) + 0.5f) * reach_cell);
+  }
+  bool open(vec2 p) const {
+    if (!inside_polygon(outlines_[0].points, p.x, p.y)) return false;
+    for (std::size_t o = 0; o < outlines_.size(); ++o) {
+      const std::vector<level_vec2>& q = outlines_[o].points;
+      if (o > 0 && inside_polygon(q, p.x, p.y)) return false;
+      for (std::size_t e = 0; e < q.size(); ++e)
+        if (distance_to_segment(p, q[e], q[(e + 1) % q.size()]) < ball_radius) return false;
+    }
+    return true;
+  }
+
+  const std::vector<level_outline>& outlines_;
+  float min_x_, min_z_;
+  int nx_ = 0, nz_ = 0;
+  std::vector<unsigned char> state_;  // 0 closed, 1 open, 2 reached
+};
 
 class checker {
  public:
@@ -321,6 +412,7 @@ class checker {
       index.push_back(i);
     }
     const std::vector<level_vec2>& field = level_.outlines[0].points;
+    const reach_map reach(level_.outlines, rail.left_end.z);
     for (std::size_t k = 0; k < prints.size(); ++k) {
       const footprint& f = prints[k];
       const std::string who = "brick " + std::to_string(index[k] + 1) + " (" +
@@ -346,6 +438,7 @@ class checker {
             problem(who + " overlaps a wall");
             break;
           }
+      if (!outside && !in_island && !reach.reaches(f)) problem(who + " is shut off: no ball can reach it");
     }
     int overlaps = 0;
     for (std::size_t a = 0; a < prints.size(); ++a)

@@ -97,6 +97,14 @@ TEST(level_check, each_fault_is_named) {
   const std::string too_big = "outline\n point -8 0\n point -8 120\n point 8 120\n point 8 0\nend\n";
   const std::string island_cw = "outline\n point -2 20\n point -2 22\n point 2 22\n point 2 20\nend\n";
   const std::string island_ccw = "outline\n point -2 20\n point 2 20\n point 2 22\n point -2 22\nend\n";
+  auto island = [](float x0, float z0, float x1, float z1) {
+    return "outline\n point " + std::to_string(x0) + " " + std::to_string(z0) + "\n point " + std::to_string(x1) +
+           " " + std::to_string(z0) + "\n point " + std::to_string(x1) + " " + std::to_string(z1) + "\n point " +
+           std::to_string(x0) + " " + std::to_string(z1) + "\nend\n";
+  };
+  // Four islands closing a room round a brick.
+  const std::string room = island(-4, 16, -2, 24) + island(2, 16, 4, 24) + island(-4, 22, 4, 24) +
+                           island(-4, 16, 4, 18);
   std::string many;
   for (int i = 0; i < 385; ++i) many += brick_at("stone", -7 + (i % 8) * 2, 5 + (i / 8) * 0.001f);
   const fault faults[] = {
@@ -109,6 +117,7 @@ TEST(level_check, each_fault_is_named) {
       {"field past 100", too_big + k_row, "outside |x|, |z| < 100"},
       {"island clockwise", k_field + island_cw + k_row, "island) runs clockwise"},
       {"brick inside an island", k_field + island_ccw + brick_at("stone", 0, 21), "reaches into an island"},
+      {"brick shut in by islands", k_field + room + brick_at("stone", 0, 20), "shut off"},
       {"overlapping bricks", k_field + brick_at("stone", 0, 15) + brick_at("stone", 1.5, 15.5), "overlap near"},
       {"spinner sweeping its neighbour", k_field + brick_at("spinner", 0, 15) + brick_at("stone", 2, 15),
        "as they spin"},
