@@ -362,12 +362,12 @@ class generator {
       maxz = std::max(maxz, p.z);
     }
     const double cx = (minx + maxx) / 2, cz = (minz + maxz) / 2, w = maxx - minx, d = maxz - minz;
-    // The floor of the field, the rock it stands on, the dark deep below.
+    // The floor of the field, the rock it stands on, the sky round it all.
     surrounding(o, 2, cx, -0.02, cz, 0, w + 2, 1, d + 2, "misc/identity_plane", "surrounding.floor",
                 theme_->floor_texture);
-    surrounding(o, 2, cx, -0.06 - 0.8 * 4.0, cz + 1, 0, w / 2 + 2.5, 4.0, d + 6, "brick/block", "surrounding.rock",
-                "stone");
-    surrounding(o, 2, cx, -40, cz + 60, 0, 900, 1, 900, "misc/identity_plane", "surrounding.floor", "brick/crystal");
+    surrounding(o, 2, cx, -0.05, cz + 0.5, 0, w + 5, 12, d + 5, "scenery/rock_platform", "surrounding.rock",
+                "brick/stone");
+    surrounding(o, 2, cx, 0, cz, 0, 220, 220, 220, "scenery/sky_sphere", "surrounding.sky", "scenery/nebula");
     const double rz = rail_z();
     std::vector<point> corners;
     for (std::size_t i = 0; i < field_.size(); ++i) {
