@@ -34,6 +34,10 @@ constexpr float probe_reach = 3.0f * field_limit;
 // search for the places it can reach.
 constexpr float ball_radius = 0.4f;
 constexpr float reach_cell = 0.25f;
+// A ball meeting a wall nearly flat is first turned to (1, -0.3) / |..|,
+// then reflected. Walls whose field-side normal lies in these bands (degrees
+// from +x) reflect that straight back into themselves, so the ball sticks.
+constexpr float sticky_normal_bands[2][2] = {{-12.5f, -4.2f}, {167.5f, 175.8f}};
 // Overlap reports per level before the rest are only counted.
 constexpr int most_overlaps_told = 8;
 
@@ -305,6 +309,7 @@ class checker {
       return;
     }
     if (!outlines()) return;
+    sticky_walls();
     std::vector<oriented_box> walls;
     for (const level_outline& o : level_.outlines) build_outline_walls({0.0f, 0.0f}, o.points, walls);
     for (const oriented_box& w : walls)
@@ -369,6 +374,27 @@ class checker {
       }
     }
     return ok;
+  }
+
+  void sticky_walls() {
+    for (std::size_t o = 0; o < level_.outlines.size(); ++o) {
+      const std::vector<level_vec2>& p = level_.outlines[o].points;
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        const level_vec2 a = p[i], b = p[(i + 1) % p.size()];
+        const float dx = b.x - a.x, dz = b.y - a.y;
+        if (std::hypot(dx, dz) < 1e-5f) continue;
+        // The wall lies opposite (dz, -dx): that way is the field.
+        const float angle = std::atan2(-dx, dz) * 57.29578f;
+        for (const auto& band : sticky_normal_bands)
+          if (angle >= band[0] && angle <= band[1]) {
+            std::ostringstream o2;
+            o2 << "outline " << o + 1 << ": the edge from " << at(a.x, a.y) << " to " << at(b.x, b.y) << " leans "
+               << std::fixed << std::setprecision(1) << angle
+               << " degrees: a ball meeting it flat is sent straight back into it and sticks";
+            problem(o2.str());
+          }
+      }
+    }
   }
 
   // The walls that stop the rail must stay after the near side is opened,
