@@ -128,6 +128,16 @@ technique transparent_brick {
     PixelShader = ps_glass;
   }
   pass front {
+    ZEnable = true;
+    ZFunc = LessEqual;
+    ZWriteEnable = false;
     CullMode = CCW;
+    AlphaBlendEnable = true;
+    SrcBlend = SrcAlpha;
+    DestBlend = InvSrcAlpha;
+    BlendOp = Add;
+    AlphaTestEnable = false;
+    VertexShader = vs_mesh;
+    PixelShader = ps_glass;
   }
 }
