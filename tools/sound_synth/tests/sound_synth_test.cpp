@@ -1,7 +1,7 @@
 // The sound tool's output read back through the game's own sound sources:
 // every sound the configuration names is made, effects and music stay under
 // -1 dBFS with no offset and no click at their ends, and each piece of
-// music loops without a jump and sits well under the effects.
+// music loops without a jump, keeps its beat and sits well under the effects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp.h"
 #include "effects.h"
 #include "engine/core/testing/vfs_fixture.h"
 #include "engine/platform/sound/ogg_source.h"
@@ -197,6 +198,63 @@ TEST_F(built_sounds, effects_struck_together_over_the_music_do_not_clip) {
         for (std::size_t c = 0; c < 2; ++c) worst = std::max(worst, std::fabs(sum[i] + music[from + 2 * i + c]));
     }
     EXPECT_LT(worst, 1.0f) << pile[0] << " + " << pile[1] << " + " << pile[2];
+  }
+}
+
+// How much the level rises in four bands, a value every 10 ms, around zero.
+std::vector<double> onset_strength(const std::vector<float>& stereo) {
+  const double centres[4] = {120, 500, 2000, 7000};
+  sound_synth::svf bands[4];
+  for (int b = 0; b < 4; ++b) bands[b].set(centres[b], 0.3);
+  const std::size_t hop = 441, frames = stereo.size() / 2 / hop;
+  std::vector<double> out, last(4, 0.0);
+  for (std::size_t i = 0; i < frames; ++i) {
+    double energy[4] = {0, 0, 0, 0};
+    for (std::size_t k = i * hop; k < (i + 1) * hop; ++k) {
+      const float x = 0.5f * (stereo[2 * k] + stereo[2 * k + 1]);
+      for (int b = 0; b < 4; ++b) {
+        const float y = bands[b].band(x);
+        energy[b] += double(y) * y;
+      }
+    }
+    double rise = 0;
+    for (int b = 0; b < 4; ++b) {
+      const double level = std::log(energy[b] / hop + 1e-9);
+      if (i > 0) rise += std::max(0.0, level - last[b]);
+      last[b] = level;
+    }
+    out.push_back(rise);
+  }
+  double mean = 0;
+  for (double v : out) mean += v;
+  mean /= double(out.size());
+  for (double& v : out) v -= mean;
+  return out;
+}
+
+// The strongest repetition of the onsets between a quarter second and two
+// and a half falls on the beat grid of the written tempo (half a beat to a
+// bar): the notes land where the score puts them, and it is heard as rhythm.
+TEST_F(built_sounds, music_keeps_the_beat_it_is_written_in) {
+  for (const auto& t : sound_synth::tunes()) {
+    SCOPED_TRACE(t.name);
+    krel::ogg_source s(music_file(t.name));
+    const std::vector<double> onsets = onset_strength(read_all(s));
+    ASSERT_GT(onsets.size(), 1000u);
+    auto correlation = [&](std::size_t lag) {
+      double sum = 0;
+      for (std::size_t i = lag; i < onsets.size(); ++i) sum += onsets[i] * onsets[i - lag];
+      return sum;
+    };
+    std::size_t best = 25;
+    double best_value = correlation(best);
+    for (std::size_t lag = 26; lag <= 250; ++lag)
+      if (double v = correlation(lag); v > best_value) best = lag, best_value = v;
+    const double beats = double(best) / (6000.0 / t.compose().bpm());
+    bool on_grid = false;
+    for (double m : {0.5, 1.0, 2.0, 4.0}) on_grid |= std::fabs(beats - m) < 0.03 * m;
+    EXPECT_TRUE(on_grid) << "the strongest pulse repeats every " << beats << " beats";
+    EXPECT_GT(best_value / correlation(0), 0.05) << "no pulse to speak of";
   }
 }
 
