@@ -164,6 +164,20 @@ TEST_F(game_run_test, a_cleared_level_waits_for_its_carriers_then_shows_the_stat
   EXPECT_FALSE(run->pause().paused());
   EXPECT_FALSE(run->reveal()[0]);
   EXPECT_TRUE(log.has("game", "LOADING LEVEL: 5; Max: 5"));
+
+  // And the run's third level plays on as well: each load lifts the level
+  // end's hold on the clock.
+  clear_level();
+  ASSERT_EQ(run->state(), game_state::statistics);
+  run->statistics_ok();
+  run_for(0.7);
+  EXPECT_EQ(world.loaded_levels, (std::vector<int>{4, 5, 6}));
+  const int steps = world.steps;
+  const time_stamp played = run->game_time();
+  run_for(0.5);
+  EXPECT_EQ(run->state(), game_state::playing);
+  EXPECT_GT(world.steps, steps);
+  EXPECT_GT(run->game_time(), played);
 }
 
 TEST_F(game_run_test, statistics_ok_while_fading_out_does_nothing_more) {
