@@ -6,10 +6,9 @@
 
 #include "engine/core/string_table.h"
 #include "engine/core/text_convert.h"
-#include "engine/gfx/fonts/font.h"
-#include "port/text.h"
 #include "engine/core/vfs/vfs_queries.h"
 #include "engine/gfx/atlas/atlas.h"
+#include "engine/gfx/fonts/font.h"
 #include "engine/gfx/materials/material.h"
 #include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/particles/particle_manager.h"
@@ -17,8 +16,9 @@
 #include "engine/platform/sound/ogg_source.h"
 #include "engine/platform/sound/wave_source.h"
 #include "format_kinds.h"
-#include "log_watch.h"
 #include "game/app/application.h"
+#include "log_watch.h"
+#include "port/text.h"
 
 namespace krel::content {
 namespace {
@@ -263,10 +263,6 @@ void content_checker::text(const std::wstring& key, const std::string& kinds, co
              where);
   }
 }
-
-}  // namespace krel::content
-
-namespace krel::content {
 
 void content_checker::text_in_font(const std::wstring& key, const std::wstring& font_name, const std::string& where) {
   const ingame_gui* gui = app_.gui();

@@ -39,6 +39,8 @@ class content_checker {
   // A particle file registered under this name (effects name them so).
   void particle_file(const std::wstring& name, const std::string& where);
 
+  // The texture loader's error texture, which every failed name shares.
+  const void* error_texture() const { return error_texture_; }
   report& out() { return out_; }
   application& app() { return app_; }
 

@@ -436,7 +436,7 @@ void check_atlases_and_fonts(content_checker& c) {
                                                           {L"ingame_font_desc", gui->ingame.get()},
                                                           {L"centurygothic", gui->centurygothic.get()},
                                                           {L"armorpiercing2", gui->armorpiercing2.get()}};
-  IDirect3DTexture9* error_texture = c.app().resources()->textures->get(L"content_check/\x01no such file", 0).get();
+  const void* error_texture = c.error_texture();
   for (const auto& [name, f] : fonts) {
     const std::string where = "config/font/" + narrow(name) + ".sp";
     if (f == nullptr || f->glyphs.empty()) {
