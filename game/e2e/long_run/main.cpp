@@ -1,0 +1,249 @@
+// The long run: the scripted player plays the built game for an hour (or as
+// long as asked) across levels, and every sample period the game's memory,
+// its CPU time and the frames it presented are written down. At the end it
+// prints the figures docs/long-run.md keeps: peak RSS, growth per hour and
+// frames per CPU-second in the menu and in play.
+//
+//   zentavik_long_run [--minutes M] [--sample-seconds S] [--csv FILE]
+//                     [--shots DIR]
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/e2e/game_pages.h"
+#include "game/e2e/process_watch.h"
+#include "game/e2e/scripted_player.h"
+#include "game/testing/game_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+using krel::testing::picture;
+
+struct options {
+  double minutes = 60;
+  double sample_seconds = 60;
+  std::string csv = "long-run.csv";
+  std::string shots;
+};
+
+bool parse(int argc, char** argv, options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--minutes" && has_value) o.minutes = std::atof(argv[++i]);
+    else if (a == "--sample-seconds" && has_value) o.sample_seconds = std::atof(argv[++i]);
+    else if (a == "--csv" && has_value) o.csv = argv[++i];
+    else if (a == "--shots" && has_value) o.shots = argv[++i];
+    else return false;
+  }
+  return o.minutes > 0 && o.sample_seconds > 0;
+}
+
+struct sample {
+  double minute = 0;
+  krel::e2e::process_figures figures;
+  double cpu_in_period = 0;
+  long frames = 0;
+  std::string phase;
+  int level = 0;
+};
+
+// Least-squares slope of resident size over time, in MiB per hour.
+double growth_per_hour(const std::vector<sample>& samples, double skip_minutes) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const sample& s : samples) {
+    if (s.minute < skip_minutes) continue;
+    const double x = s.minute / 60.0, y = s.figures.rss_mib;
+    n += 1;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double d = n * sxx - sx * sx;
+  return n >= 2 && d > 0 ? (n * sxy - sx * sy) / d : 0.0;
+}
+
+class long_run {
+ public:
+  explicit long_run(const options& o) : options_(o), frames_(game_.display_name()) {}
+
+  int run() {
+    if (!game_.ready()) {
+      std::fprintf(stderr, "long run: %s\n", game_.why_not().c_str());
+      return 2;
+    }
+    // Until the menu leads into play the run starts on level 1 directly;
+    // each cleared level leads to the next of the sequence.
+    if (!game_.start({"-window", "-level_name", "level/Level01.lev"}) || !game_.find_window()) {
+      std::fprintf(stderr, "long run: the game did not open its window\n%s\n", game_.stderr_text().c_str());
+      return 2;
+    }
+    start_ = clock_type::now();
+    end_ = start_ + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(options_.minutes * 60));
+    if (!frames_.attach()) {
+      std::fprintf(stderr, "long run: cannot count frames (no DAMAGE extension?)\n");
+      return 2;
+    }
+    pid_ = frames_.window_pid();
+    if (pid_ <= 0) {
+      std::fprintf(stderr, "long run: the window names no process\n");
+      return 2;
+    }
+    csv_.open(options_.csv);
+    csv_ << "minute,rss_mib,peak_rss_mib,cpu_seconds,frames,frames_per_cpu_second,phase,level\n";
+    next_sample_ = clock_type::now();
+    take_sample("start");
+
+    wait_past_start_pictures();
+    krel::e2e::scripted_player player(game_);
+    if (!player.calibrate(120s)) {
+      std::fprintf(stderr, "long run: the bat did not show\n");
+      return finish(1);
+    }
+    while (clock_type::now() < end_ && game_.running()) {
+      phase_ = "play";
+      const krel::e2e::play_report report = player.play(
+          [&](const picture& p) {
+            poll();
+            return krel::e2e::shows_statistics(p) || krel::e2e::shows_popup(p) || clock_type::now() >= end_;
+          },
+          std::chrono::duration_cast<std::chrono::milliseconds>(end_ - clock_type::now()));
+      if (!report.stopped || clock_type::now() >= end_) break;
+      phase_ = "pages";
+      const picture p = player.last_picture();
+      if (krel::e2e::shows_statistics(p)) {
+        ++levels_cleared_;
+        keep(p, "statistics_" + std::to_string(levels_cleared_));
+        // The rows come one a second; then OK.
+        wait(5s);
+        game_.move_to_layout(495, 502);
+        wait(300ms);
+        game_.click();
+        wait(3s);
+      } else {
+        // Another popup (the return-to-menu question): stay in the game.
+        keep(p, "popup");
+        game_.move_to_layout(614, 480);
+        wait(300ms);
+        game_.click();
+        wait(1s);
+      }
+    }
+    return finish(0);
+  }
+
+ private:
+  void keep(const picture& p, const std::string& name) {
+    if (!options_.shots.empty()) krel::testing::save_png(p, options_.shots + "/" + name + ".png");
+  }
+
+  void wait(std::chrono::milliseconds d) {
+    const auto until = clock_type::now() + d;
+    while (clock_type::now() < until) {
+      poll();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  void wait_past_start_pictures() {
+    phase_ = "start";
+    game_.wait_for_picture(
+        [&](const picture& p) {
+          poll();
+          return krel::e2e::shows_start_pictures(p);
+        },
+        60s);
+    for (int i = 0; i < 2; ++i) {
+      game_.key(XK_Escape);
+      wait(1500ms);
+    }
+  }
+
+  void poll() {
+    if (clock_type::now() >= next_sample_) take_sample(phase_);
+  }
+
+  void take_sample(const std::string& phase) {
+    const auto now = clock_type::now();
+    next_sample_ = now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(options_.sample_seconds));
+    const auto figures = krel::e2e::read_process_figures(pid_);
+    if (!figures) return;
+    sample s;
+    s.minute = std::chrono::duration<double>(now - start_).count() / 60.0;
+    s.figures = *figures;
+    s.cpu_in_period = samples_.empty() ? 0 : figures->cpu_seconds - samples_.back().figures.cpu_seconds;
+    s.frames = frames_.take();
+    s.phase = phase;
+    s.level = levels_cleared_ + 1;
+    samples_.push_back(s);
+    char line[256];
+    std::snprintf(line, sizeof line, "%.2f,%.1f,%.1f,%.2f,%ld,%.1f,%s,%d", s.minute, s.figures.rss_mib,
+                  s.figures.peak_rss_mib, s.figures.cpu_seconds, s.frames,
+                  s.cpu_in_period > 0 ? double(s.frames) / s.cpu_in_period : 0.0, s.phase.c_str(), s.level);
+    csv_ << line << "\n";
+    csv_.flush();
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+    if (samples_.size() % 10 == 0) keep(game_.pixels(), "minute_" + std::to_string(int(s.minute)));
+  }
+
+  int finish(int status) {
+    take_sample(phase_);
+    double peak = 0, cpu_play = 0, cpu_menu = 0;
+    long frames_play = 0, frames_menu = 0;
+    for (std::size_t i = 1; i < samples_.size(); ++i) {
+      const sample& s = samples_[i];
+      peak = std::max(peak, s.figures.peak_rss_mib);
+      // A period counts for the phase it ended in.
+      if (s.phase == "play") {
+        cpu_play += s.cpu_in_period;
+        frames_play += s.frames;
+      } else if (s.phase == "menu") {
+        cpu_menu += s.cpu_in_period;
+        frames_menu += s.frames;
+      }
+    }
+    const double minutes = samples_.empty() ? 0 : samples_.back().minute;
+    std::printf("\nlong run: %.1f minutes, %d levels cleared, game %s\n", minutes, levels_cleared_,
+                game_.running() ? "still running" : "ended");
+    std::printf("peak RSS: %.1f MiB\n", peak);
+    std::printf("RSS growth: %.1f MiB per hour (after the first 5 minutes)\n", growth_per_hour(samples_, 5));
+    if (cpu_play > 0) std::printf("play: %.1f frames per CPU-second\n", double(frames_play) / cpu_play);
+    if (cpu_menu > 0) std::printf("menu: %.1f frames per CPU-second\n", double(frames_menu) / cpu_menu);
+    game_.kill_game();
+    return status;
+  }
+
+  options options_;
+  krel::testing::game_process game_;
+  krel::e2e::frame_counter frames_;
+  pid_t pid_ = -1;
+  std::ofstream csv_;
+  std::vector<sample> samples_;
+  std::string phase_ = "start";
+  int levels_cleared_ = 0;
+  clock_type::time_point start_, end_, next_sample_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: zentavik_long_run [--minutes M] [--sample-seconds S] [--csv FILE] [--shots DIR]\n");
+    return 2;
+  }
+  long_run run(o);
+  return run.run();
+}
