@@ -25,6 +25,10 @@ class whole_game : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    // SDL's short-lived windows may vanish between listing the root's
+    // children and asking about them; Xlib's default handler would end
+    // the test on that.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (HasFailure()) {
