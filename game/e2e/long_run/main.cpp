@@ -4,8 +4,11 @@
 // prints the figures docs/long-run.md keeps: peak RSS, growth per hour and
 // frames per CPU-second in the menu and in play.
 //
-//   zentavik_long_run [--minutes M] [--sample-seconds S] [--csv FILE]
-//                     [--shots DIR]
+//   zentavik_long_run [--minutes M] [--sample-seconds S] [--menu-minutes K]
+//                     [--csv FILE] [--shots DIR]
+//
+// The first K minutes (default 3) the game stands in the menu (its welcome
+// popup over the flying camera); then it plays from level 1.
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -31,6 +34,7 @@ using krel::testing::picture;
 struct options {
   double minutes = 60;
   double sample_seconds = 60;
+  double menu_minutes = 3;
   std::string csv = "long-run.csv";
   std::string shots;
 };
@@ -41,6 +45,7 @@ bool parse(int argc, char** argv, options& o) {
     const bool has_value = i + 1 < argc;
     if (a == "--minutes" && has_value) o.minutes = std::atof(argv[++i]);
     else if (a == "--sample-seconds" && has_value) o.sample_seconds = std::atof(argv[++i]);
+    else if (a == "--menu-minutes" && has_value) o.menu_minutes = std::atof(argv[++i]);
     else if (a == "--csv" && has_value) o.csv = argv[++i];
     else if (a == "--shots" && has_value) o.shots = argv[++i];
     else return false;
@@ -55,13 +60,17 @@ struct sample {
   long frames = 0;
   std::string phase;
   int level = 0;
+  int run = 0;
 };
 
-// Least-squares slope of resident size over time, in MiB per hour.
-double growth_per_hour(const std::vector<sample>& samples, double skip_minutes) {
-  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+// Least-squares slope of resident size over time within one run, in MiB
+// per hour, leaving out its first minutes (loading, first levels).
+double growth_per_hour(const std::vector<sample>& samples, int run, double skip_minutes) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, first = -1;
   for (const sample& s : samples) {
-    if (s.minute < skip_minutes) continue;
+    if (s.run != run) continue;
+    if (first < 0) first = s.minute;
+    if (s.minute - first < skip_minutes) continue;
     const double x = s.minute / 60.0, y = s.figures.rss_mib;
     n += 1;
     sx += x;
@@ -82,43 +91,84 @@ class long_run {
       std::fprintf(stderr, "long run: %s\n", game_.why_not().c_str());
       return 2;
     }
-    // Until the menu leads into play the run starts on level 1 directly;
-    // each cleared level leads to the next of the sequence.
-    if (!game_.start({"-window", "-level_name", "level/Level01.lev"}) || !game_.find_window()) {
-      std::fprintf(stderr, "long run: the game did not open its window\n%s\n", game_.stderr_text().c_str());
+    // A copy of the run folder of its own: rebuilding the game during the
+    // hour changes nothing under it.
+    if (game_.use_own_run_folder().empty()) {
+      std::fprintf(stderr, "long run: cannot copy the run folder\n");
       return 2;
     }
     start_ = clock_type::now();
     end_ = start_ + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(options_.minutes * 60));
+    csv_.open(options_.csv);
+    csv_ << "minute,run,rss_mib,peak_rss_mib,cpu_seconds,frames,frames_per_cpu_second,phase,level\n";
+    if (options_.menu_minutes > 0) {
+      if (!start_game({"-window"})) return finish(2);
+      phase_ = "menu";
+      wait(std::chrono::milliseconds(long(options_.menu_minutes * 60000)));
+      keep(game_.pixels(), "menu");
+      take_sample(phase_);
+      game_.kill_game();
+    }
+    while (clock_type::now() < end_) {
+      if (!start_game({"-window", "-level_name", "level/Level01.lev"})) return finish(2);
+      play_until_stuck();
+      if (clock_type::now() >= end_) break;
+      // Out of lives the game goes back to the menu, which the player does
+      // not drive: start it again (a new run in the figures).
+      std::printf("long run: the game %s; starting it again\n", game_.running() ? "left play" : "ended");
+      take_sample(phase_);
+      game_.kill_game();
+    }
+    return finish(0);
+  }
+
+ private:
+  bool start_game(const std::vector<std::string>& switches) {
+    ++runs_;
+    if (!game_.start(switches) || !game_.find_window()) {
+      std::fprintf(stderr, "long run: the game did not open its window\n%s\n", game_.stderr_text().c_str());
+      return false;
+    }
     if (!frames_.attach()) {
       std::fprintf(stderr, "long run: cannot count frames (no DAMAGE extension?)\n");
-      return 2;
+      return false;
     }
     pid_ = frames_.window_pid();
     if (pid_ <= 0) {
       std::fprintf(stderr, "long run: the window names no process\n");
-      return 2;
+      return false;
     }
-    csv_.open(options_.csv);
-    csv_ << "minute,rss_mib,peak_rss_mib,cpu_seconds,frames,frames_per_cpu_second,phase,level\n";
+    run_start_ = samples_.size();
+    phase_ = "start";
     next_sample_ = clock_type::now();
-    take_sample("start");
-
+    take_sample(phase_);
     wait_past_start_pictures();
+    return true;
+  }
+
+  void play_until_stuck() {
     krel::e2e::scripted_player player(game_);
     if (!player.calibrate(120s)) {
-      std::fprintf(stderr, "long run: the bat did not show\n");
-      return finish(1);
+      std::printf("long run: the bat did not show\n");
+      return;
     }
     while (clock_type::now() < end_ && game_.running()) {
       phase_ = "play";
+      auto last_bat = clock_type::now();
+      bool stuck = false;
       const krel::e2e::play_report report = player.play(
           [&](const picture& p) {
             poll();
-            return krel::e2e::shows_statistics(p) || krel::e2e::shows_popup(p) || clock_type::now() >= end_;
+            const auto now = clock_type::now();
+            if (krel::e2e::look_at_play(p).bat) last_bat = now;
+            stuck = now - last_bat > 30s;
+            return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_popup(p) || now >= end_;
           },
           std::chrono::duration_cast<std::chrono::milliseconds>(end_ - clock_type::now()));
-      if (!report.stopped || clock_type::now() >= end_) break;
+      if (!report.stopped || stuck || clock_type::now() >= end_) {
+        if (stuck) keep(player.last_picture(), "stuck_run" + std::to_string(runs_));
+        return;
+      }
       phase_ = "pages";
       const picture p = player.last_picture();
       if (krel::e2e::shows_statistics(p)) {
@@ -139,10 +189,8 @@ class long_run {
         wait(1s);
       }
     }
-    return finish(0);
   }
 
- private:
   void keep(const picture& p, const std::string& name) {
     if (!options_.shots.empty()) krel::testing::save_png(p, options_.shots + "/" + name + ".png");
   }
@@ -181,13 +229,14 @@ class long_run {
     sample s;
     s.minute = std::chrono::duration<double>(now - start_).count() / 60.0;
     s.figures = *figures;
-    s.cpu_in_period = samples_.empty() ? 0 : figures->cpu_seconds - samples_.back().figures.cpu_seconds;
+    s.run = runs_;
+    s.cpu_in_period = samples_.size() <= run_start_ ? 0 : figures->cpu_seconds - samples_.back().figures.cpu_seconds;
     s.frames = frames_.take();
     s.phase = phase;
     s.level = levels_cleared_ + 1;
     samples_.push_back(s);
     char line[256];
-    std::snprintf(line, sizeof line, "%.2f,%.1f,%.1f,%.2f,%ld,%.1f,%s,%d", s.minute, s.figures.rss_mib,
+    std::snprintf(line, sizeof line, "%.2f,%d,%.1f,%.1f,%.2f,%ld,%.1f,%s,%d", s.minute, runs_, s.figures.rss_mib,
                   s.figures.peak_rss_mib, s.figures.cpu_seconds, s.frames,
                   s.cpu_in_period > 0 ? double(s.frames) / s.cpu_in_period : 0.0, s.phase.c_str(), s.level);
     csv_ << line << "\n";
@@ -214,10 +263,25 @@ class long_run {
       }
     }
     const double minutes = samples_.empty() ? 0 : samples_.back().minute;
-    std::printf("\nlong run: %.1f minutes, %d levels cleared, game %s\n", minutes, levels_cleared_,
-                game_.running() ? "still running" : "ended");
+    // The longest run tells the growth.
+    int longest = 0;
+    double longest_minutes = -1;
+    for (int r = 1; r <= runs_; ++r) {
+      double first = -1, last = -1;
+      for (const sample& s : samples_) {
+        if (s.run != r) continue;
+        if (first < 0) first = s.minute;
+        last = s.minute;
+      }
+      if (first >= 0 && last - first > longest_minutes) {
+        longest_minutes = last - first;
+        longest = r;
+      }
+    }
+    std::printf("\nlong run: %.1f minutes, %d game runs, %d levels cleared\n", minutes, runs_, levels_cleared_);
     std::printf("peak RSS: %.1f MiB\n", peak);
-    std::printf("RSS growth: %.1f MiB per hour (after the first 5 minutes)\n", growth_per_hour(samples_, 5));
+    std::printf("RSS growth: %.1f MiB per hour (run %d of %.1f minutes, after its first 5 minutes)\n",
+                growth_per_hour(samples_, longest, 5), longest, longest_minutes);
     if (cpu_play > 0) std::printf("play: %.1f frames per CPU-second\n", double(frames_play) / cpu_play);
     if (cpu_menu > 0) std::printf("menu: %.1f frames per CPU-second\n", double(frames_menu) / cpu_menu);
     game_.kill_game();
@@ -232,6 +296,8 @@ class long_run {
   std::vector<sample> samples_;
   std::string phase_ = "start";
   int levels_cleared_ = 0;
+  int runs_ = 0;
+  std::size_t run_start_ = 0;  // the first sample of the current run
   clock_type::time_point start_, end_, next_sample_;
 };
 
@@ -241,7 +307,8 @@ int main(int argc, char** argv) {
   options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: zentavik_long_run [--minutes M] [--sample-seconds S] [--csv FILE] [--shots DIR]\n");
+                 "usage: zentavik_long_run [--minutes M] [--sample-seconds S] [--menu-minutes K] [--csv FILE] "
+                 "[--shots DIR]\n");
     return 2;
   }
   long_run run(o);
