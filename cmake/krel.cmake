@@ -57,7 +57,7 @@ function(krel_tests name folder)
   if(NOT ZENTAVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SERIAL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SERIAL;SERIAL_TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -78,11 +78,17 @@ function(krel_tests name folder)
       TEST_FILTER "-${ARG_SERIAL}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    # SERIAL_TIMEOUT (seconds) replaces ctest's --timeout for them: a
+    # whole game played through takes minutes.
+    set(timeout)
+    if(ARG_SERIAL_TIMEOUT)
+      set(timeout TIMEOUT ${ARG_SERIAL_TIMEOUT})
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "${ARG_SERIAL}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RESOURCE_LOCK x_display)
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RESOURCE_LOCK x_display ${timeout})
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

@@ -24,13 +24,20 @@ bool shows_start_pictures(const testing::picture& p) {
   return !p.empty() && p.layout_at(20, 20) == 0x080718 && p.layout_at(1000, 740) == 0x080718;
 }
 
+bool shows_welcome_popup(const testing::picture& p) {
+  if (p.empty()) return false;
+  const std::uint32_t left = p.layout_at(230, 300), right = p.layout_at(760, 300);
+  return panel_coloured(left) && panel_coloured(right) && near(left, right, 24) &&
+         brightness(p.layout_at(500, 380)) < 90 && brightness(p.layout_at(700, 400)) < 90;
+}
+
 bool shows_popup(const testing::picture& p) {
   if (p.empty()) return false;
   // The panel is a smooth vertical gradient: the same colour across each
   // row. Its margins and the strip under the buttons hold no text on
   // either page, and the field, the bricks or the ball never cover them.
-  for (const int y : {330, 450}) {
-    const std::uint32_t left = p.layout_at(232, y), right = p.layout_at(748, y);
+  for (const int y : {325, 460}) {
+    const std::uint32_t left = p.layout_at(236, y), right = p.layout_at(744, y);
     if (!panel_coloured(left) || !panel_coloured(right) || !near(left, right, 24)) return false;
   }
   // Near its lower edge the panel turns a darker blue.

@@ -11,6 +11,9 @@ namespace krel::e2e {
 // The start pictures' night blue behind the studio's logo and the title.
 bool shows_start_pictures(const testing::picture& p);
 
+// The menu's welcome popup: its panel beside the dark name field.
+bool shows_welcome_popup(const testing::picture& p);
+
 // The popup's dark panel fills the middle of the screen.
 bool shows_popup(const testing::picture& p);
 // The popup with the white line under its title: the statistics page.

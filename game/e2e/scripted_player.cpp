@@ -21,6 +21,19 @@ constexpr int max_step_units = 45;
 
 }  // namespace
 
+bool click_until_gone(testing::game_process& game, int lx, int ly,
+                      const std::function<bool(const testing::picture&)>& still_there, int attempts) {
+  for (int i = 0; i < attempts; ++i) {
+    game.move_to_layout(lx + i % 2, ly);
+    std::this_thread::sleep_for(700ms);
+    game.button(true);
+    std::this_thread::sleep_for(120ms);
+    game.button(false);
+    if (game.wait_for_picture([&](const testing::picture& p) { return !still_there(p); }, 3s)) return true;
+  }
+  return false;
+}
+
 scripted_player::scripted_player(testing::game_process& game, unsigned seed) : game_(game), random_(seed) {}
 
 void scripted_player::note(const std::string& line) {
@@ -100,19 +113,24 @@ bool scripted_player::calibrate(std::chrono::milliseconds limit) {
     calibration_.clear();
     for (int u = 0; u <= rail_units; u += calibration_step) {
       move_bat_to_units(u);
-      // A few frames for the bat (and the camera following it) to settle.
-      float x = -1, previous = -2;
-      for (int k = 0; k < 20 && std::fabs(x - previous) > 0.6f; ++k) {
-        std::this_thread::sleep_for(80ms);
-        previous = x;
+      // The bat (and the camera following it) must settle; a slow frame
+      // rate under load shows the old place for a while, so the place
+      // must hold over three looks well apart.
+      std::this_thread::sleep_for(400ms);
+      float x = -1;
+      int same = 0;
+      for (int k = 0; k < 30 && same < 3; ++k) {
         last_ = game_.pixels();
         const play_view view = look_at_play(last_);
+        const float seen = view.bat ? view.bat->centre_x() : -1;
+        same = seen >= 0 && std::fabs(seen - x) <= 1.0f ? same + 1 : 1;
+        x = seen;
         if (view.bat) {
-          x = view.bat->centre_x();
           // The ball meets the bat about half a bat's height above its
           // lower edge (a resting ball makes the patch taller).
           bat_row_ = float(view.bat->bottom) - 14.0f * float(game_.height()) / 750.0f;
         }
+        std::this_thread::sleep_for(150ms);
       }
       calibration_.push_back(x);
     }

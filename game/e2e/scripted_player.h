@@ -22,6 +22,13 @@ struct play_report {
   bool stopped = false;     // the stop condition held before the limit
 };
 
+// Points at a button of the 1024 x 768 layout and clicks it until the page
+// it belongs to has gone (still_there false), at most attempts times. The
+// GUI takes a press only on a button the pointer was seen over in an
+// earlier frame, which under load may take a while.
+bool click_until_gone(testing::game_process& game, int lx, int ly,
+                      const std::function<bool(const testing::picture&)>& still_there, int attempts = 4);
+
 class scripted_player {
  public:
   explicit scripted_player(testing::game_process& game, unsigned seed = 1);

@@ -176,16 +176,12 @@ class long_run {
         keep(p, "statistics_" + std::to_string(levels_cleared_));
         // The rows come one a second; then OK.
         wait(5s);
-        game_.move_to_layout(495, 502);
-        wait(300ms);
-        game_.click();
+        krel::e2e::click_until_gone(game_, 495, 502, krel::e2e::shows_statistics);
         wait(3s);
       } else {
         // Another popup (the return-to-menu question): stay in the game.
         keep(p, "popup");
-        game_.move_to_layout(614, 480);
-        wait(300ms);
-        game_.click();
+        krel::e2e::click_until_gone(game_, 614, 480, krel::e2e::shows_popup);
         wait(1s);
       }
     }
