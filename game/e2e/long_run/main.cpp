@@ -113,8 +113,8 @@ class long_run {
       if (!start_game({"-window", "-level_name", "level/Level01.lev"})) return finish(2);
       play_until_stuck();
       if (clock_type::now() >= end_) break;
-      // Out of lives the game goes back to the menu, which the player does
-      // not drive: start it again (a new run in the figures).
+      // The game ended, or the way back into play from the menu failed:
+      // start it again (a new run in the figures).
       std::printf("long run: the game %s; starting it again\n", game_.running() ? "left play" : "ended");
       take_sample(phase_);
       game_.kill_game();
@@ -125,6 +125,8 @@ class long_run {
  private:
   bool start_game(const std::vector<std::string>& switches) {
     ++runs_;
+    level_ = 1;
+    highest_level_ = 1;
     if (!game_.start(switches) || !game_.find_window()) {
       std::fprintf(stderr, "long run: the game did not open its window\n%s\n", game_.stderr_text().c_str());
       return false;
@@ -161,18 +163,26 @@ class long_run {
             poll();
             const auto now = clock_type::now();
             if (krel::e2e::look_at_play(p).bat) last_bat = now;
-            stuck = now - last_bat > 30s;
+            stuck = now - last_bat > 15s;
             return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_popup(p) || now >= end_;
           },
           std::chrono::duration_cast<std::chrono::milliseconds>(end_ - clock_type::now()));
-      if (!report.stopped || stuck || clock_type::now() >= end_) {
-        if (stuck) keep(player.last_picture(), "stuck_run" + std::to_string(runs_));
-        return;
+      if (!report.stopped || clock_type::now() >= end_) return;
+      if (stuck) {
+        // Out of lives the game went back to the menu: Start leads to the
+        // level page, where the highest level reached is unlocked.
+        keep(player.last_picture(), "menu_after_game_over_" + std::to_string(++games_over_));
+        phase_ = "menu";
+        if (!start_from_menu()) return;
+        if (!player.calibrate(120s)) return;
+        continue;
       }
       phase_ = "pages";
       const picture p = player.last_picture();
       if (krel::e2e::shows_statistics(p)) {
         ++levels_cleared_;
+        ++level_;
+        highest_level_ = std::max(highest_level_, level_);
         keep(p, "statistics_" + std::to_string(levels_cleared_));
         // The rows come one a second; then OK.
         wait(5s);
@@ -185,6 +195,29 @@ class long_run {
         wait(1s);
       }
     }
+  }
+
+  // On the menu's main page: Start, then the level page's thumbnail of the
+  // highest level reached (a profile that has played opens it at that
+  // level's group of twenty), which starts it with three lives.
+  bool start_from_menu() {
+    wait(2s);
+    game_.move_to_layout(510, 442);
+    wait(700ms);
+    game_.click();
+    wait(3s);
+    const int i = highest_level_ - 1;
+    const int row = i % 20 / 5, column = i % 5;
+    game_.move_to_layout(68 + 179 * column + 85, 62 + 140 * row + 63);
+    wait(700ms);
+    game_.click();
+    level_ = highest_level_;
+    return game_.wait_for_picture(
+        [&](const picture& p) {
+          poll();
+          return krel::e2e::hearts_shown(p) == 3;
+        },
+        60s);
   }
 
   void keep(const picture& p, const std::string& name) {
@@ -229,7 +262,7 @@ class long_run {
     s.cpu_in_period = samples_.size() <= run_start_ ? 0 : figures->cpu_seconds - samples_.back().figures.cpu_seconds;
     s.frames = frames_.take();
     s.phase = phase;
-    s.level = levels_cleared_ + 1;
+    s.level = level_;
     samples_.push_back(s);
     char line[256];
     std::snprintf(line, sizeof line, "%.2f,%d,%.1f,%.1f,%.2f,%ld,%.1f,%s,%d", s.minute, runs_, s.figures.rss_mib,
@@ -274,7 +307,8 @@ class long_run {
         longest = r;
       }
     }
-    std::printf("\nlong run: %.1f minutes, %d game runs, %d levels cleared\n", minutes, runs_, levels_cleared_);
+    std::printf("\nlong run: %.1f minutes, %d game runs, %d levels cleared, %d games over, highest level %d\n",
+                minutes, runs_, levels_cleared_, games_over_, highest_level_);
     std::printf("peak RSS: %.1f MiB\n", peak);
     std::printf("RSS growth: %.1f MiB per hour (run %d of %.1f minutes, after its first 5 minutes)\n",
                 growth_per_hour(samples_, longest, 5), longest, longest_minutes);
@@ -292,6 +326,8 @@ class long_run {
   std::vector<sample> samples_;
   std::string phase_ = "start";
   int levels_cleared_ = 0;
+  int level_ = 1, highest_level_ = 1;  // in play now, and the highest reached
+  int games_over_ = 0;
   int runs_ = 0;
   std::size_t run_start_ = 0;  // the first sample of the current run
   clock_type::time_point start_, end_, next_sample_;
