@@ -22,12 +22,6 @@ int main(int argc, char** argv) {
     }
     lines << name << "\t\tcgui/ingame/" << file << ", 0, 2D, 0, 0, 0.0, 1, 1\n";
   }
-  // The menu fades through plain black drawn as a whole texture.
-  for (const auto& [name, picture, file] : gui_images::all_images())
-    if (name == "cgui/black" && !content_gen::write_file(data + "/texture/cgui/black.png", content_gen::png_bytes(picture))) {
-      std::fprintf(stderr, "gui_images: cannot write cgui/black\n");
-      return 1;
-    }
   if (!content_gen::write_file(argv[2], lines.str())) {
     std::fprintf(stderr, "gui_images: cannot write %s\n", argv[2]);
     return 1;

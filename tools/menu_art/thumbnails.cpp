@@ -96,13 +96,13 @@ namespace {
 // tilted towards the far side, so the bricks stand up as blocks.
 struct view {
   float cx = 0, cz = 0, span = 1;  // field centre and size
-  float tilt = 0.62f;              // radians below the horizon
+  float tilt = 0.5f;              // radians below the horizon
   float scale = 1, ox = 0, oy = 0;  // projected units to pixels
 
   point raw(float x, float y, float z) const {
     const float dx = (x - cx) / span, dy = y / span, dz = (z - cz) / span;
     const float s = std::sin(tilt), c = std::cos(tilt);
-    const float depth = 1.45f + dz * c - dy * s;
+    const float depth = 2.0f + dz * c - dy * s;
     return {dx / depth, -(dy * c + dz * s) / depth};
   }
   point at(float x, float y, float z) const {
