@@ -1,5 +1,6 @@
 #include "game/testing/game_process.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -226,11 +227,14 @@ void game_process::key(unsigned long keysym) {
 
 void game_process::type(const std::string& ascii) {
   for (const char c : ascii) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    const unsigned long sym = c == ' ' ? XK_space : (upper ? XK_a + (c - 'A') : (unsigned long)(unsigned char)c);
-    if (upper) key_down(XK_Shift_L);
+    // Printable ASCII keysyms are the characters' codes; Shift is held
+    // when the key's plain level gives another one (capitals, ':', ...).
+    const auto sym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(x_, sym);
+    const bool shift = code != 0 && XkbKeycodeToKeysym(x_, code, 0, 0) != sym;
+    if (shift) key_down(XK_Shift_L);
     key(sym);
-    if (upper) key_up(XK_Shift_L);
+    if (shift) key_up(XK_Shift_L);
     std::this_thread::sleep_for(30ms);
   }
 }

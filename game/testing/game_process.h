@@ -68,7 +68,7 @@ class game_process {
   void key_down(unsigned long keysym);
   void key_up(unsigned long keysym);
   void key(unsigned long keysym);  // down, 30 ms, up
-  void type(const std::string& ascii);
+  void type(const std::string& ascii);  // printable ASCII, Shift as the keymap needs
 
   // What the X server shows of the window; empty when it cannot be read.
   picture pixels() const;
