@@ -27,6 +27,7 @@
 #include "game/play/projectiles/projectile.h"
 #include "game/session/level_sequence.h"
 #include "game/startup/globals.h"
+#include "port/text.h"
 
 namespace krel::content {
 namespace {
@@ -437,8 +438,30 @@ void check_atlases_and_fonts(content_checker& c) {
                                                           {L"centurygothic", gui->centurygothic.get()},
                                                           {L"armorpiercing2", gui->armorpiercing2.get()}};
   const void* error_texture = c.error_texture();
+  // Any text may be drawn in any of the fonts: each must hold every
+  // character lang.sp uses, else the player sees the fallback glyph.
+  std::map<wchar_t, std::wstring> used;  // character -> a key that uses it
+  if (props::props_holder lang = props::load_stream(config_folder + L"lang.sp"))
+    for (const auto& [key, value] : *lang)
+      if (const std::wstring* text = value.wstring_payload())
+        for (wchar_t ch : *text)
+          if (ch >= 0x20) used.emplace(ch, key);
   for (const auto& [name, f] : fonts) {
     const std::string where = "config/font/" + narrow(name) + ".sp";
+    if (f != nullptr) {
+      std::wstring lacking;
+      std::wstring example;
+      for (const auto& [ch, key] : used)
+        if (f->glyphs.count(static_cast<std::uint16_t>(ch)) == 0) {
+          lacking += ch;
+          if (example.empty()) example = key;
+        }
+      if (!lacking.empty())
+        c.out().add("font '" + narrow(name) + "'",
+                    "has no glyph for \"" + port::utf16_to_utf8(lacking) + "\" of config/lang.sp (as in '" +
+                        narrow(example) + "')",
+                    where);
+    }
     if (f == nullptr || f->glyphs.empty()) {
       c.out().add("font '" + narrow(name) + "'", "holds no glyph", where);
       continue;

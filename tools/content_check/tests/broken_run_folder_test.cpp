@@ -85,6 +85,8 @@ TEST_F(broken_run_folder, each_fault_fails_the_check_with_its_name_and_place) {
        "stands in"},
       {"a material that materials.sp lacks", "config/ball_config.sp", "\"ball.chrome\"", "\"ball.nothing\"",
        "config/ball_config.sp: plain material: material 'ball.nothing': not in config/materials.sp"},
+      {"a character no font has a glyph for", "config/lang.sp", "\"Game over\"", "\"Game over \u2713\"",
+       "font 'centurygothic': has no glyph for \"\u2713\" of config/lang.sp (as in 'game_over')"},
       {"a particle effect nobody defines", "config/brick_config.sp", "\"brick_burst\"", "\"brick_nothing\"",
        "expl_effect: particle effect 'brick_nothing': no effect of that name"},
   };
