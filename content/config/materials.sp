@@ -23,6 +23,7 @@ _mesh {
     f_rim_power 3.0
     c_emissive 0x00000000
     f_reflectivity 0.0
+    f_reflection_mask 0.0
     f_glass_opacity 0.35
   }
 }
@@ -59,6 +60,7 @@ ball.chrome : _mesh {
   efx_const : _mesh/efx_const {
     c_diffuse 0xFFE8F0FF
     f_reflectivity 0.55
+    f_reflection_mask 1.0
     i_blend_mode 0
     i_spec_enable 1
     f_spec_power 60.0

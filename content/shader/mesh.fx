@@ -7,6 +7,9 @@
 float glass_opacity = 0.35;
 // Chrome and glass mirror the sky cube by this much.
 float reflectivity = 0.0;
+// At 1 the texture's alpha scales the mirroring: the powered balls share the
+// chrome material but must show their own colour.
+float reflection_mask = 0.0;
 textureCUBE cube_tex_env;
 
 samplerCUBE s_env = sampler_state {
@@ -44,7 +47,8 @@ glsl {
     if (reflectivity > 0.0 && krel_bound_s_env) {
       // matrix_tex1 turns the view-space reflection back into the world.
       vec3 r = mat3(matrix_tex1) * reflect(-v, n);
-      lit_colour = mix(lit_colour, texture(s_env, r).rgb * key_light_color.rgb, reflectivity);
+      float amount = reflectivity * mix(1.0, base.a, reflection_mask);
+      lit_colour = mix(lit_colour, texture(s_env, r).rgb * key_light_color.rgb, amount);
     }
     return mix(base.rgb, lit_colour, lit) + emissive.rgb * emissive.a;
   }

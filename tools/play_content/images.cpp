@@ -152,11 +152,20 @@ std::vector<named_image> play_textures(int size) {
     return mix(rgb{0.15f, 0.65f, 0.05f}, rgb{0.7f, 1.0f, 0.25f}, clamp01(d * 1.5f - 0.2f));
   };
   out.push_back({"ball/chrome", paint(size, [&](float u, float v, float&) { return chrome(u, v); })});
-  // The powered balls keep only a hint of the chrome, so the reflection over
-  // them does not wash their colour out.
-  out.push_back({"ball/explosive", paint(size, [&](float u, float v, float&) { return mix(flame(u, v), chrome(u, v), 0.1f); })});
-  out.push_back({"ball/acid", paint(size, [&](float u, float v, float&) { return mix(drip(u, v), chrome(u, v), 0.1f); })});
-  out.push_back({"ball/acid_explosive", paint(size, [&](float u, float v, float&) {
+  // The powered balls keep only a hint of the chrome; their low alpha is the
+  // ball material's reflection mask, so the sky over them does not wash their
+  // colour out.
+  constexpr float powered_mirror = 0.15f;
+  out.push_back({"ball/explosive", paint(size, [&](float u, float v, float& a) {
+                   a = powered_mirror;
+                   return mix(flame(u, v), chrome(u, v), 0.1f);
+                 })});
+  out.push_back({"ball/acid", paint(size, [&](float u, float v, float& a) {
+                   a = powered_mirror;
+                   return mix(drip(u, v), chrome(u, v), 0.1f);
+                 })});
+  out.push_back({"ball/acid_explosive", paint(size, [&](float u, float v, float& a) {
+                   a = powered_mirror;
                    return mix(drip(u, v), flame(u, v), 0.5f + 0.5f * std::sin(u * 6.2831853f * 3.0f));
                  })});
   return out;
