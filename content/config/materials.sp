@@ -131,10 +131,11 @@ brick.glass : _mesh {
   cube_tex_env "sky"
   efx_const : _mesh/efx_const {
     c_diffuse 0xFFB8D8FF
-    f_glass_opacity 0.3
+    f_glass_opacity 0.4
     f_reflectivity 0.35
-    c_rim_color 0xD0A0E0FF
+    c_rim_color 0xE0A0E8FF
     f_rim_power 2.0
+    c_emissive 0x2850C8FF
   }
 }
 
