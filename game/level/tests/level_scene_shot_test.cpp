@@ -3,23 +3,15 @@
 // ZENTAVIK_LEVEL_SHOTS set to a folder the frames are saved there as PNGs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/core/props/props_loader.h"
 #include "engine/core/string_table.h"
-#include "engine/core/testing/log_capture.h"
-#include "engine/core/testing/vfs_fixture.h"
-#include "engine/core/text_convert.h"
-#include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/gui/member_delegate.h"
 #include "engine/gfx/loaders/skin_mesh_entry.h"
-#include "engine/gfx/materials/mmgr.h"
-#include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/skin/skin_mesh.h"
-#include "engine/gfx/testing/open_real_device.h"
+#include "engine/gfx/testing/run_folder_device.h"
 #include "game/achievements/achievement_dialog.h"
 #include "game/gui/ingame_gui.h"
 #include "game/level/level_file.h"
@@ -39,51 +31,17 @@ using level_testing::seconds;
 constexpr int k_width = 640, k_height = 480;
 constexpr D3DCOLOR k_clear = 0x0A081Cu;
 
-class level_shots : public ::testing::Test {
+class level_shots : public krel::testing::run_folder_device_test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(mount.mount(KREL_RUN_DIR, nullptr));
-    port::testing::device_request r;
-    r.window_width = r.back_buffer_width = k_width;
-    r.window_height = r.back_buffer_height = k_height;
-    open_real_device(gpu, r, factory);
-    if (IsSkipped() || HasFatalFailure()) return;
-    dx = std::make_unique<dx9_device>(gpu.device, &factory);
-    resource_folders folders;
-    folders.shader = to_wide(KREL_RUN_DIR "/shader/");
-    folders.mesh = L"data/mesh/";
-    folders.texture = L"data/texture/";
-    folders.cube_texture = L"data/cube_texture/";
-    folders.skin_mesh = L"data/skin_mesh/";
-    folders.skin_mesh_options = 0;
-    resources = std::make_unique<resource_set>(dx.get(), nullptr, L"", folders);
-    resources->effects_loader->macros.emplace_back("SKIN_MATRIX_ARRAY_SIZE", "30");
-    materials = std::make_unique<mmgr>(
-        material_caches{resources->textures.get(), resources->cube_textures.get(), resources->effects.get()});
-    props::props_holder config = props::load_stream(L"config/materials.sp");
-    ASSERT_TRUE(config);
-    materials->parse_config(*config);
-  }
+  void SetUp() override { open_run_folder(k_width, k_height); }
   void TearDown() override {
     field.reset();
     gui.reset();
-    materials.reset();
-    resources.reset();
-    dx.reset();
+    close_run_folder();
     string_table_clear();
   }
 
-  void save(const char* name) {
-    const char* folder = std::getenv("ZENTAVIK_LEVEL_SHOTS");
-    if (!folder) return;
-    IDirect3DSurface9* bb = nullptr;
-    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    ASSERT_NE(bb, nullptr);
-    const std::string path = std::string(folder) + "/" + name;
-    std::remove(path.c_str());
-    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(path).c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
-    bb->Release();
-  }
+  void save(const char* name) { krel::testing::save_back_buffer_to(gpu.device, "ZENTAVIK_LEVEL_SHOTS", name); }
 
   void draw_items(const camera_matrices& cam, int layer) {
     for (const auto& item : field->scene_items)
@@ -115,14 +73,6 @@ class level_shots : public ::testing::Test {
     return n;
   }
 
-  log_capture logs;
-  krel::testing::default_openers openers;
-  krel::testing::vfs_mount mount;
-  port::testing::hidden_window_device gpu;
-  dx9_device_factory factory;
-  std::unique_ptr<dx9_device> dx;
-  std::unique_ptr<resource_set> resources;
-  std::unique_ptr<mmgr> materials;
   std::unique_ptr<play::arena> field;
   std::unique_ptr<ingame_gui> gui;
   std::unique_ptr<achievement_dialog> dialog;

@@ -6,24 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include <cstdio>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/props/props_loader.h"
-#include "engine/core/testing/log_capture.h"
-#include "engine/core/testing/vfs_fixture.h"
-#include "engine/core/text_convert.h"
-#include "engine/gfx/device/dx9_device.h"
 #include "engine/gfx/loaders/skin_mesh_entry.h"
-#include "engine/gfx/materials/mmgr.h"
-#include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/skin/skin_mesh.h"
-#include "engine/gfx/testing/open_real_device.h"
+#include "engine/gfx/testing/run_folder_device.h"
 #include "game/play/arena/arena.h"
 #include "game/play/draw/draw_with_effect.h"
 #include "play_fixture.h"
@@ -36,35 +25,12 @@ using testing::seconds;
 
 constexpr int k_width = 640, k_height = 480;
 
-class arena_scene : public ::testing::Test {
+class arena_scene : public krel::testing::run_folder_device_test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(mount.mount(KREL_RUN_DIR, nullptr));
-    port::testing::device_request r;
-    r.window_width = r.back_buffer_width = k_width;
-    r.window_height = r.back_buffer_height = k_height;
-    open_real_device(gpu, r, factory);
-    if (IsSkipped() || HasFatalFailure()) return;
-    dx = std::make_unique<dx9_device>(gpu.device, &factory);
-    resource_folders folders;
-    folders.shader = to_wide(KREL_RUN_DIR "/shader/");
-    folders.mesh = L"data/mesh/";
-    folders.texture = L"data/texture/";
-    folders.cube_texture = L"data/cube_texture/";
-    folders.skin_mesh = L"data/skin_mesh/";
-    folders.skin_mesh_options = 0;
-    resources = std::make_unique<resource_set>(dx.get(), nullptr, L"", folders);
-    materials = std::make_unique<mmgr>(
-        material_caches{resources->textures.get(), resources->cube_textures.get(), resources->effects.get()});
-    props::props_holder config = props::load_stream(L"config/materials.sp");
-    ASSERT_TRUE(config);
-    materials->parse_config(*config);
-  }
+  void SetUp() override { open_run_folder(k_width, k_height); }
   void TearDown() override {
     field.reset();
-    materials.reset();
-    resources.reset();
-    dx.reset();
+    close_run_folder();
   }
 
   std::shared_ptr<brick> brick_of(const std::wstring& mesh, const std::wstring& mat, const std::wstring& tex,
@@ -196,14 +162,6 @@ class arena_scene : public ::testing::Test {
     d->EndScene();
   }
 
-  log_capture logs;
-  krel::testing::default_openers openers;
-  krel::testing::vfs_mount mount;
-  port::testing::hidden_window_device gpu;
-  dx9_device_factory factory;
-  std::unique_ptr<dx9_device> dx;
-  std::unique_ptr<resource_set> resources;
-  std::unique_ptr<mmgr> materials;
   std::unique_ptr<arena> field;
   std::vector<std::shared_ptr<const projectile_type>> shot_types;
   std::vector<std::shared_ptr<projectile>> shots_in_flight;
@@ -233,16 +191,7 @@ TEST_F(arena_scene, bricks_balls_and_the_bat_draw_from_the_game_camera) {
   EXPECT_EQ(gpu.pixel(5, 5), clear);
   EXPECT_EQ(gpu.pixel(k_width - 5, k_height - 5), clear);
 
-  if (const char* folder = std::getenv("ZENTAVIK_PLAY_SHOTS")) {
-    IDirect3DSurface9* bb = nullptr;
-    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    ASSERT_NE(bb, nullptr);
-    std::remove((std::string(folder) + "/arena_scene.png").c_str());
-    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(std::string(folder) + "/arena_scene.png").c_str(), D3DXIFF_PNG, bb,
-                                     nullptr, nullptr),
-              D3D_OK);
-    bb->Release();
-  }
+  krel::testing::save_back_buffer_to(gpu.device, "ZENTAVIK_PLAY_SHOTS", "arena_scene.png");
 }
 
 }  // namespace
@@ -338,15 +287,7 @@ class carrier_scene : public arena_scene {
   }
 
   void save(const std::string& name) {
-    const char* folder = std::getenv("ZENTAVIK_PLAY_SHOTS");
-    if (folder == nullptr) return;
-    IDirect3DSurface9* bb = nullptr;
-    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    ASSERT_NE(bb, nullptr);
-    const std::string path = std::string(folder) + "/" + name + ".png";
-    std::remove(path.c_str());
-    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(path).c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
-    bb->Release();
+    krel::testing::save_back_buffer_to(gpu.device, "ZENTAVIK_PLAY_SHOTS", (name + ".png").c_str());
   }
 
   // The whole back buffer in one read-back, 0x00RRGGBB row by row.
