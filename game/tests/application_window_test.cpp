@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "engine/core/testing/vfs_fixture.h"
-#include "engine/gfx/device/device_factory.h"
-#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/testing/window_device.h"
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
 #include "port/dinput.h"
@@ -60,22 +59,11 @@ class probe_screen : public screen {
   DWORD* out_;
 };
 
-class application_window_test : public ::testing::Test {
+class application_window_test : public testing::window_device_test {
  protected:
   void SetUp() override {
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no display");
-    window.enabled = true;
-    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"application test", 60, 50, 400, 300, false));
-    ShowWindow(window.hwnd, SW_SHOWDEFAULT);
-    factory = std::make_unique<dx9_device_factory>(direct3d);
-    factory->select_behaviour_flags();
-    ASSERT_TRUE(factory->setup_windowed());
-    factory->select_depth_stencil();
-    device = factory->create_device(window.hwnd);
-    ASSERT_NE(device, nullptr);
-    dx = std::make_unique<dx9_device>(device, factory.get());
+    open_window_device(L"application test", 60, 50, 400, 300, true);
+    if (IsSkipped() || HasFatalFailure()) return;
     folder = std::filesystem::temp_directory_path() / ("zentavik-appwin-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     options.data_prefix = L"data/";
@@ -103,11 +91,7 @@ class application_window_test : public ::testing::Test {
     window.keys = nullptr;
     window.hook = nullptr;
     app.reset();
-    dx.reset();
-    if (device) device->Release();
-    factory.reset();
-    if (window.hwnd) DestroyWindow(window.hwnd);
-    if (direct3d) direct3d->Release();
+    close_window_device();
     pump();
     if (!folder.empty()) std::filesystem::remove_all(folder);
   }
@@ -122,11 +106,6 @@ class application_window_test : public ::testing::Test {
     }
   }
 
-  IDirect3D9* direct3d = nullptr;
-  main_window window;
-  std::unique_ptr<dx9_device_factory> factory;
-  IDirect3DDevice9* device = nullptr;
-  std::unique_ptr<dx9_device> dx;
   std::filesystem::path folder;
   startup_options options;
   testing::default_openers openers;

@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gfx/device/device_factory.h"
-#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/testing/window_device.h"
 #include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/fonts/font.h"
 #include "engine/gfx/gui/gui_mesh_item.h"
@@ -131,26 +130,15 @@ class button_screen : public screen {
   solid_image normal_, hover_, pressed_, tick_, panel_;
 };
 
-class gui_window_test : public ::testing::Test {
+class gui_window_test : public testing::window_device_test {
  protected:
   void SetUp() override {
     x = XOpenDisplay(nullptr);
     if (!x) SKIP_OR_FAIL("no display");
     int event_base, error_base, major, minor;
     if (!XTestQueryExtension(x, &event_base, &error_base, &major, &minor)) SKIP_OR_FAIL("no XTest");
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no Direct3D");
-    window.enabled = true;
-    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"gui test", 100, 80, 640, 480, false));
-    ShowWindow(window.hwnd, SW_SHOWDEFAULT);
-    factory = std::make_unique<dx9_device_factory>(direct3d);
-    factory->select_behaviour_flags();
-    ASSERT_TRUE(factory->setup_windowed());
-    factory->select_depth_stencil();
-    device = factory->create_device(window.hwnd);
-    ASSERT_NE(device, nullptr);
-    dx = std::make_unique<dx9_device>(device, factory.get());
+    open_window_device(L"gui test", 100, 80, 640, 480, true);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
                                  reinterpret_cast<void**>(&input), nullptr),
               DI_OK);
@@ -185,11 +173,7 @@ class gui_window_test : public ::testing::Test {
     run_folder.unmount();
     mouse.reset();
     if (input) input->Release();
-    dx.reset();
-    if (device) device->Release();
-    factory.reset();
-    if (window.hwnd) DestroyWindow(window.hwnd);
-    if (direct3d) direct3d->Release();
+    close_window_device();
     if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
     if (!folder.empty()) std::filesystem::remove_all(folder);
     if (x) XCloseDisplay(x);
@@ -223,11 +207,6 @@ class gui_window_test : public ::testing::Test {
   }
 
   Display* x = nullptr;
-  IDirect3D9* direct3d = nullptr;
-  main_window window;
-  std::unique_ptr<dx9_device_factory> factory;
-  IDirect3DDevice9* device = nullptr;
-  std::unique_ptr<dx9_device> dx;
   IDirectInput8W* input = nullptr;
   std::unique_ptr<dinput_mouse> mouse;
   std::filesystem::path folder, saved_cwd;
