@@ -23,6 +23,7 @@ struct contexts {
   IDirect3DDevice9* device = nullptr;
   SDL_Window* gl_window = nullptr;
   SDL_GLContext gl_context = nullptr;
+  D3DPRESENT_PARAMETERS params{};  // as the device was made with them
 
   contexts(UINT width, UINT height, bool depth) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -33,7 +34,7 @@ struct contexts {
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     device_window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p{};
+    D3DPRESENT_PARAMETERS& p = params;
     p.BackBufferWidth = width;
     p.BackBufferHeight = height;
     p.BackBufferFormat = D3DFMT_X8R8G8B8;

@@ -12,8 +12,7 @@
 #include <cstring>
 
 #include "port/d3d9.h"
-#include "port/src/d3d9/device.h"
-#include "port/src/d3d9/direct3d.h"
+#include "d3d9_contexts.h"
 
 namespace {
 
@@ -24,39 +23,12 @@ struct tl_vertex {
 
 constexpr int batch = 1000;  // draws between waits for the GPU
 
-struct world {
-  SDL_Window* device_window = nullptr;
-  SDL_GLContext device_context = nullptr;
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
+struct world : bench_d3d9::contexts {
   IDirect3DVertexBuffer9* vb = nullptr;
 
-  SDL_Window* gl_window = nullptr;
-  SDL_GLContext gl_context = nullptr;
   GLuint program = 0, vao = 0, vbo = 0, fbo = 0, colour = 0;
 
-  world() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::abort();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    device_window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    port::d3d9::device_impl* d = nullptr;
-    if (!device_window || !d3d ||
-        port::d3d9::device_impl::create(static_cast<port::d3d9::direct3d_impl*>(d3d), device_window, nullptr,
-                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &d) != D3D_OK)
-      std::abort();
-    device = d;
-    device_context = SDL_GL_GetCurrentContext();
+  world() : contexts(64, 64, false) {
     device->CreateVertexBuffer(3 * sizeof(tl_vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
     void* data = nullptr;
     vb->Lock(0, 0, &data, 0);
@@ -68,9 +40,7 @@ struct world {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
-    gl_window = SDL_CreateWindow("bench gl", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    gl_context = SDL_GL_CreateContext(gl_window);
-    SDL_GL_MakeCurrent(gl_window, gl_context);
+    use_gl();
     build_gl();
   }
 
@@ -86,16 +56,7 @@ struct world {
         "in vec4 colour;\n"
         "out vec4 o;\n"
         "void main() { o = colour; }\n";
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(program);
+    program = bench_d3d9::link_program(vs, fs);
     glUseProgram(program);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -117,8 +78,6 @@ struct world {
     glViewport(0, 0, 64, 64);
   }
 
-  void use_device() { SDL_GL_MakeCurrent(device_window, device_context); }
-  void use_gl() { SDL_GL_MakeCurrent(gl_window, gl_context); }
 };
 
 world& the_world() {

@@ -17,8 +17,7 @@
 #include "engine/gfx/quads/quad_batch.h"
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
-#include "port/src/d3d9/device.h"
-#include "port/src/d3d9/direct3d.h"
+#include "d3d9_contexts.h"
 
 namespace {
 
@@ -30,11 +29,7 @@ struct quad_vertex {
   std::uint32_t colour;
 };
 
-struct world {
-  SDL_Window* device_window = nullptr;
-  SDL_GLContext device_context = nullptr;
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
+struct world : bench_d3d9::contexts {
   krel::dx9_device_factory factory;
   krel::dx9_device* dx = nullptr;
   krel::resource_entry<ID3DXEffect> effect{krel::resource_key{0, L"igui"}, nullptr};
@@ -42,34 +37,11 @@ struct world {
                                                           {krel::resource_key{0, L"b"}, nullptr}};
   krel::quad_batch* batch = nullptr;
 
-  SDL_Window* gl_window = nullptr;
-  SDL_GLContext gl_context = nullptr;
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, fbo = 0, colour = 0, gl_textures[2] = {0, 0};
   std::vector<quad_vertex> staging;
 
-  world() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::abort();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    device_window = SDL_CreateWindow("bench", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = size;
-    p.BackBufferHeight = size;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    port::d3d9::device_impl* d = nullptr;
-    if (!device_window || !d3d ||
-        port::d3d9::device_impl::create(static_cast<port::d3d9::direct3d_impl*>(d3d), device_window, nullptr,
-                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &d) != D3D_OK)
-      std::abort();
-    device = d;
-    device_context = SDL_GL_GetCurrentContext();
-    factory.present_parameters = p;
+  world() : contexts(size, size, false) {
+    factory.present_parameters = params;
     dx = new krel::dx9_device(device, &factory);
     ID3DXBuffer* errors = nullptr;
     if (FAILED(D3DXCreateEffectFromFileA(device, KREL_SOURCE_DIR "/content/shader/igui.fx", nullptr, nullptr,
@@ -84,9 +56,7 @@ struct world {
     }
     batch = new krel::quad_batch(dx, krel::resource_handle<ID3DXEffect>(&effect));
 
-    gl_window = SDL_CreateWindow("bench gl", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    gl_context = SDL_GL_CreateContext(gl_window);
-    SDL_GL_MakeCurrent(gl_window, gl_context);
+    use_gl();
     build_gl();
   }
 
@@ -106,16 +76,7 @@ struct world {
         "in vec2 uv; in vec4 colour;\n"
         "out vec4 o;\n"
         "void main() { o = texture(tex, uv) * colour; }\n";
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(program);
+    program = bench_d3d9::link_program(vs, fs);
     glUseProgram(program);
     glUniform4f(glGetUniformLocation(program, "screen"), 2.0f / size, -2.0f / size, -1.0f, 1.0f);
     glUniform1i(glGetUniformLocation(program, "tex"), 0);
@@ -155,8 +116,6 @@ struct world {
     staging.reserve(128 * 4);
   }
 
-  void use_device() { SDL_GL_MakeCurrent(device_window, device_context); }
-  void use_gl() { SDL_GL_MakeCurrent(gl_window, gl_context); }
 };
 
 world& the_world() {
