@@ -15,48 +15,12 @@
 #include "engine/gfx/targets/gpu_sync.h"
 #include "port/d3d9.h"
 #include "port/win32.h"
+#include "window_device.h"
 
 namespace {
 
-struct world {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
-  HWND hwnd = nullptr;
-  krel::dx9_device_factory factory;
-  std::unique_ptr<krel::dx9_device> dx;
-
-  world() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) std::abort();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"bench-gpu-sync";
-    RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"bench-gpu-sync", L"gpu sync", WS_CAPTION, 0, 0, 256, 256, nullptr, nullptr, nullptr,
-                           nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = pp.BackBufferHeight = 256;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device) != D3D_OK) std::abort();
-    dx = std::make_unique<krel::dx9_device>(device, &factory);
-  }
-  ~world() {
-    dx.reset();
-    device->Release();
-    d3d->Release();
-    DestroyWindow(hwnd);
-  }
+struct world : bench_d3d9::window_device {
+  world() : window_device(L"bench-gpu-sync", 256) {}
 
   void frame() {
     struct vertex {

@@ -23,6 +23,7 @@
 #include "port/d3d9.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "window_device.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ class white_textures final : public krel::resource_loader<IDirect3DTexture9> {
   IDirect3DDevice9* device_;
 };
 
-struct world {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
-  HWND hwnd = nullptr;
-  krel::dx9_device_factory factory;
-  std::unique_ptr<krel::dx9_device> dx;
+struct world : bench_d3d9::window_device {
   std::unique_ptr<krel::effect_loader> effects_loader;
   std::unique_ptr<white_textures> textures_loader;
   std::unique_ptr<krel::effect_cache> effects;
@@ -62,30 +58,7 @@ struct world {
   krel::camera_matrices camera;
   double t = 0;
 
-  world() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) std::abort();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"bench-particles";
-    RegisterClassExW(&wc);
-    hwnd = CreateWindowExW(0, L"bench-particles", L"bench", WS_CAPTION, 0, 0, 256, 256, nullptr, nullptr, nullptr,
-                           nullptr);
-    D3DPRESENT_PARAMETERS& p = factory.present_parameters;
-    p.BackBufferWidth = 256;
-    p.BackBufferHeight = 256;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    p.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &p, &device) != D3D_OK) std::abort();
-    dx = std::make_unique<krel::dx9_device>(device, &factory);
+  world() : window_device(L"bench-particles", 256) {
     effects_loader = std::make_unique<krel::effect_loader>(dx.get(), krel::to_wide(KREL_SOURCE_DIR "/content/shader/"), L".fx");
     textures_loader = std::make_unique<white_textures>(device);
     effects = std::make_unique<krel::effect_cache>(dx.get(), effects_loader.get());

@@ -23,6 +23,7 @@
 #include "model.h"
 #include "port/d3dx9.h"
 #include "port/win32.h"
+#include "window_device.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ std::string chain_description() {
   return d;
 }
 
-struct world {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
-  krel::dx9_device_factory factory;
-  std::unique_ptr<krel::dx9_device> dx;
+struct world : bench_d3d9::window_device {
   std::unique_ptr<krel::effect_loader> effects;
   ID3DXEffect* effect = nullptr;
   krel::skin_mesh_entry* entry = nullptr;
@@ -50,34 +47,11 @@ struct world {
   std::pair<const krel::resource_key, ID3DXEffect*> effect_slot{krel::resource_key{0, L"skin_mesh"}, nullptr};
   krel::camera_matrices camera{};
 
-  world() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  // The swap interval left at its default, as this benchmark always had it.
+  world() : window_device(L"krel-skin-bench", 64, D3DPRESENT_INTERVAL_DEFAULT) {
     if (!PHYSFS_isInit()) PHYSFS_init(nullptr);
     PHYSFS_mount(KREL_SOURCE_DIR "/content", nullptr, 1);
     krel::register_default_opener();
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) std::abort();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"krel-skin-bench";
-    RegisterClassExW(&wc);
-    HWND hwnd = CreateWindowExW(0, L"krel-skin-bench", L"bench", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
-                                nullptr, nullptr);
-    D3DPRESENT_PARAMETERS& pp = factory.present_parameters;
-    pp = D3DPRESENT_PARAMETERS{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.hDeviceWindow = hwnd;
-    factory.behaviour_flags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, factory.behaviour_flags, &pp, &device) != D3D_OK) std::abort();
-    dx = std::make_unique<krel::dx9_device>(device, &factory);
 
     model_gen::model m;
     std::string error;
@@ -105,9 +79,6 @@ struct world {
     krel::release_skin_mesh_entry(entry);
     if (effect) effect->Release();
     effects.reset();
-    dx.reset();
-    device->Release();
-    d3d->Release();
   }
 };
 
