@@ -108,14 +108,8 @@ struct footprint {
 };
 
 footprint brick_footprint(const level_brick& r, const std::shared_ptr<play::brick_class>& cls) {
-  play::brick_placement p;
-  const level_vec3& bs = r.box_transform.scale;
-  p.box = make_brick_box(r.box, {bs.x * 0.99f, bs.y, bs.z * 0.99f}, r.box_transform.position,
-                         r.box_transform.rotation);
-  level_transform unscaled = r.placement;
-  unscaled.scale = {1.0f, 1.0f, 1.0f};
-  p.placement = level_transform_matrix(unscaled);
-  p.scale = D3DXVECTOR3(r.placement.scale.x, r.placement.scale.y, r.placement.scale.z);
+  // Placed as the game places it, so the check sees the arena's boxes.
+  play::brick_placement p = level_brick_placement(r);
   p.cls = cls;
   const play::static_brick b(p, nullptr, nullptr);
   footprint f;

@@ -52,15 +52,7 @@ std::shared_ptr<play::brick> make_brick(const level_build_context& c, const play
     return nullptr;
   }
   const play::brick_class& cls = *found->second;
-  play::brick_placement p;
-  const level_vec3& bs = r.box_transform.scale;
-  p.box = make_brick_box(r.box, {bs.x * 0.99f, bs.y, bs.z * 0.99f}, r.box_transform.position,
-                         r.box_transform.rotation);
-  level_transform unscaled = r.placement;
-  unscaled.scale = {1.0f, 1.0f, 1.0f};
-  p.placement = level_transform_matrix(unscaled);
-  p.scale = D3DXVECTOR3(r.placement.scale.x, r.placement.scale.y, r.placement.scale.z);
-  D3DXMatrixIdentity(&p.spin);
+  play::brick_placement p = level_brick_placement(r);
   p.brick_material = material_or_null(c.materials, r.material);
   p.texture = get_or_empty(c.textures, r.texture);
   if (!cls.expl_sound.empty()) p.destruction_sound = get_or_empty(c.sounds, cls.expl_sound);
@@ -120,6 +112,19 @@ int surrounding_sort_class(const std::wstring& material_name, int kind) {
     return surrounding_layer_shadow;
   }
   return kind == 7 ? surrounding_layer_kind7 : surrounding_layer_plain;
+}
+
+play::brick_placement level_brick_placement(const level_brick& r) {
+  play::brick_placement p;
+  const level_vec3& bs = r.box_transform.scale;
+  p.box = make_brick_box(r.box, {bs.x * 0.99f, bs.y, bs.z * 0.99f}, r.box_transform.position,
+                         r.box_transform.rotation);
+  level_transform unscaled = r.placement;
+  unscaled.scale = {1.0f, 1.0f, 1.0f};
+  p.placement = level_transform_matrix(unscaled);
+  p.scale = D3DXVECTOR3(r.placement.scale.x, r.placement.scale.y, r.placement.scale.z);
+  D3DXMatrixIdentity(&p.spin);
+  return p;
 }
 
 play::brick_box make_brick_box(const level_vec3_pair& box, const level_vec3& scale, const level_vec3& position,

@@ -57,6 +57,11 @@ int surrounding_sort_class(const std::wstring& material_name, int kind);
 play::brick_box make_brick_box(const level_vec3_pair& box, const level_vec3& scale, const level_vec3& position,
                                const level_quaternion& rotation);
 
+// Where a level's brick stands and the box it collides with: the level's
+// box shrunk to 0.99 across the field so neighbours do not touch, the
+// placement without its scale, which is kept apart.
+play::brick_placement level_brick_placement(const level_brick& r);
+
 // rotation x scale x translation
 D3DXMATRIX level_transform_matrix(const level_transform& t);
 
