@@ -135,6 +135,7 @@ class long_run {
       std::fprintf(stderr, "long run: cannot count frames (no DAMAGE extension?)\n");
       return false;
     }
+    frames_seen_ = 0;
     pid_ = frames_.window_pid();
     if (pid_ <= 0) {
       std::fprintf(stderr, "long run: the window names no process\n");
@@ -247,6 +248,9 @@ class long_run {
   }
 
   void poll() {
+    // Drained often: a backlog of a minute's damage reports is not always
+    // delivered in full.
+    frames_seen_ += frames_.take();
     if (clock_type::now() >= next_sample_) take_sample(phase_);
   }
 
@@ -260,7 +264,8 @@ class long_run {
     s.figures = *figures;
     s.run = runs_;
     s.cpu_in_period = samples_.size() <= run_start_ ? 0 : figures->cpu_seconds - samples_.back().figures.cpu_seconds;
-    s.frames = frames_.take();
+    s.frames = frames_seen_ + frames_.take();
+    frames_seen_ = 0;
     s.phase = phase;
     s.level = level_;
     samples_.push_back(s);
@@ -328,6 +333,7 @@ class long_run {
   int levels_cleared_ = 0;
   int level_ = 1, highest_level_ = 1;  // in play now, and the highest reached
   int games_over_ = 0;
+  long frames_seen_ = 0;  // since the last sample
   int runs_ = 0;
   std::size_t run_start_ = 0;  // the first sample of the current run
   clock_type::time_point start_, end_, next_sample_;
