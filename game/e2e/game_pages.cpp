@@ -58,6 +58,18 @@ bool shows_statistics(const testing::picture& p) {
   return white >= 10;
 }
 
+bool shows_achievement_page(const testing::picture& p) {
+  if (p.empty()) return false;
+  auto gold = [](std::uint32_t c) { return red(c) > 150 && green(c) > 110 && blue(c) < 120 && red(c) > blue(c) + 50; };
+  auto any = [&](int x0, int y0, int dx, int dy) {
+    for (int i = 0; i < 9; ++i)
+      if (gold(p.layout_at(x0 + i * dx, y0 + i * dy))) return true;
+    return false;
+  };
+  // Top edge in the middle, left and right edges half way down.
+  return any(500, 13, 0, 1) && any(8, 380, 1, 0) && any(1008, 380, 1, 0);
+}
+
 int hearts_shown(const testing::picture& p) {
   if (p.empty()) return 0;
   int hearts = 0;

@@ -19,6 +19,9 @@ bool shows_popup(const testing::picture& p);
 // The popup with the white line under its title: the statistics page.
 bool shows_statistics(const testing::picture& p);
 
+// The achievement page: the golden frame along the screen's edges.
+bool shows_achievement_page(const testing::picture& p);
+
 // Hearts in the HUD's top left corner: 0 to 3 (above 3 lives one heart
 // shows beside a number, which reads as 1 here).
 int hearts_shown(const testing::picture& p);

@@ -34,6 +34,20 @@ bool click_until_gone(testing::game_process& game, int lx, int ly,
   return false;
 }
 
+bool dismiss_achievements(testing::game_process& game, std::chrono::milliseconds limit) {
+  const auto end = clock_type::now() + limit;
+  while (clock_type::now() < end) {
+    if (!shows_achievement_page(game.pixels())) return true;
+    game.move_to_layout(119, 709);
+    std::this_thread::sleep_for(1500ms);
+    game.button(true);
+    std::this_thread::sleep_for(120ms);
+    game.button(false);
+    std::this_thread::sleep_for(500ms);
+  }
+  return !shows_achievement_page(game.pixels());
+}
+
 scripted_player::scripted_player(testing::game_process& game, unsigned seed) : game_(game), random_(seed) {}
 
 void scripted_player::note(const std::string& line) {

@@ -29,6 +29,10 @@ struct play_report {
 bool click_until_gone(testing::game_process& game, int lx, int ly,
                       const std::function<bool(const testing::picture&)>& still_there, int attempts = 4);
 
+// Takes the achievement pages away with their OK (dimmed until the
+// trophy has been presented); true once none shows.
+bool dismiss_achievements(testing::game_process& game, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
 class scripted_player {
  public:
   explicit scripted_player(testing::game_process& game, unsigned seed = 1);

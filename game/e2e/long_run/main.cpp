@@ -165,7 +165,8 @@ class long_run {
             const auto now = clock_type::now();
             if (krel::e2e::look_at_play(p).bat) last_bat = now;
             stuck = now - last_bat > 15s;
-            return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_popup(p) || now >= end_;
+            return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_achievement_page(p) ||
+                   krel::e2e::shows_popup(p) || now >= end_;
           },
           std::chrono::duration_cast<std::chrono::milliseconds>(end_ - clock_type::now()));
       if (!report.stopped || clock_type::now() >= end_) return;
@@ -179,7 +180,13 @@ class long_run {
         continue;
       }
       phase_ = "pages";
-      const picture p = player.last_picture();
+      picture p = player.last_picture();
+      if (krel::e2e::shows_achievement_page(p)) {
+        keep(p, "achievement_" + std::to_string(++achievement_pages_));
+        krel::e2e::dismiss_achievements(game_);
+        wait(2s);
+        p = game_.pixels();
+      }
       if (krel::e2e::shows_statistics(p)) {
         ++levels_cleared_;
         ++level_;
@@ -333,6 +340,7 @@ class long_run {
   int levels_cleared_ = 0;
   int level_ = 1, highest_level_ = 1;  // in play now, and the highest reached
   int games_over_ = 0;
+  int achievement_pages_ = 0;
   long frames_seen_ = 0;  // since the last sample
   int runs_ = 0;
   std::size_t run_start_ = 0;  // the first sample of the current run

@@ -107,6 +107,18 @@ TEST(game_pages, the_popup_and_the_statistics_separator_are_told_apart) {
   EXPECT_FALSE(krel::e2e::shows_popup(p));
 }
 
+TEST(game_pages, the_achievement_page_is_known_by_its_golden_frame) {
+  picture p = field(1024, 768);
+  box(p, 202, 198, 574, 372, 0x261F4C);
+  EXPECT_FALSE(krel::e2e::shows_achievement_page(p));
+  constexpr std::uint32_t gold = 0xC8A860;
+  box(p, 10, 12, 1004, 6, gold);   // top
+  box(p, 10, 12, 6, 744, gold);    // left
+  EXPECT_FALSE(krel::e2e::shows_achievement_page(p)) << "two edges are no frame";
+  box(p, 1008, 12, 6, 744, gold);  // right
+  EXPECT_TRUE(krel::e2e::shows_achievement_page(p));
+}
+
 TEST(game_pages, hearts_are_counted_up_to_three) {
   picture p = field(1024, 768);
   EXPECT_EQ(krel::e2e::hearts_shown(p), 0);

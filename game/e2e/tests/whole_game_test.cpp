@@ -59,7 +59,7 @@ class whole_game : public ::testing::Test {
             keep(p, name + "_play" + std::to_string(shot++));
             next_shot += 15s;
           }
-          return krel::e2e::shows_statistics(p);
+          return krel::e2e::shows_statistics(p) || krel::e2e::shows_achievement_page(p);
         },
         limit);
     journal = player.journal();
@@ -68,6 +68,11 @@ class whole_game : public ::testing::Test {
                       std::to_string(report.rehomes) + " rehomes");
     keep(player.last_picture(), name + "_end");
     ASSERT_TRUE(report.stopped) << "no statistics page within " << limit.count() << " s";
+    // A level that earned an achievement presents it before its statistics.
+    if (krel::e2e::shows_achievement_page(player.last_picture())) {
+      ASSERT_TRUE(krel::e2e::dismiss_achievements(game)) << "the achievement page stayed";
+      ASSERT_TRUE(game.wait_for_picture(krel::e2e::shows_statistics, 15s)) << "no statistics after the achievements";
+    }
   }
 
   krel::testing::game_process game;
