@@ -197,9 +197,12 @@ class long_run {
         krel::e2e::click_until_gone(game_, 495, 502, krel::e2e::shows_statistics);
         wait(3s);
       } else {
-        // Another popup (the return-to-menu question): stay in the game.
+        // Another page: the return-to-menu question (NO stays in the
+        // game), or after a game over with a new high score the menu's
+        // table, left with Back in the corner.
         keep(p, "popup");
-        krel::e2e::click_until_gone(game_, 614, 480, krel::e2e::shows_popup);
+        if (!krel::e2e::click_until_gone(game_, 614, 480, krel::e2e::shows_popup, 2))
+          krel::e2e::click_until_gone(game_, 119, 709, krel::e2e::shows_popup, 2);
         wait(1s);
       }
     }
