@@ -43,12 +43,15 @@ bool saved_state_shows(const krel::testing::game_process& game, std::chrono::mil
       limit);
 }
 
-// Counts the layout points of a band (step 2) that pass a test.
+// Every other layout point is enough to tell a HUD element from the field.
+constexpr int sample_stride = 2;
+
+// How many sampled layout points of the rectangle pass the test.
 template <class Test>
 int count_in(const picture& p, int left, int top, int right, int bottom, Test test) {
   int n = 0;
-  for (int ly = top; ly < bottom; ly += 2)
-    for (int lx = left; lx < right; lx += 2) n += test(p.layout_at(lx, ly)) ? 1 : 0;
+  for (int ly = top; ly < bottom; ly += sample_stride)
+    for (int lx = left; lx < right; lx += sample_stride) n += test(p.layout_at(lx, ly)) ? 1 : 0;
   return n;
 }
 
