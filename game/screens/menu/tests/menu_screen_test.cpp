@@ -153,6 +153,44 @@ TEST_F(menu_screen_test, pages_change_behind_a_fade_and_escape_leaves_each_as_it
   EXPECT_EQ(menu->state().page, menu_page::main);
 }
 
+TEST_F(menu_screen_test, the_fade_and_popup_pictures_are_real_textures) {
+  open();
+  // Every missing texture shares one error texture.
+  const texture_handle missing = app->resources()->textures->get(L"no/such/picture");
+  ASSERT_NE(missing.get(), nullptr);
+  EXPECT_NE(menu->images().black.texture.get(), missing.get());
+  EXPECT_NE(menu->images().cursor.texture.get(), missing.get());
+  EXPECT_NE(menu->images().welcome_popup.texture.get(), missing.get());
+}
+
+TEST_F(menu_screen_test, a_page_switch_passes_through_black) {
+  add_profile();
+  open();
+  run_for(600 * ms);
+  menu->go_to_screen(menu_page::scores);
+  while (menu->state().page != menu_page::scores && now < 20 * one_second) run_for(20 * ms);
+  ASSERT_EQ(menu->state().page, menu_page::scores);
+  // Drawn at the turn, the fade layer covers everything in plain black (the
+  // pointer at the top left aside): no error texture, no scene showing.
+  IDirect3DSurface9* bb = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  ASSERT_NE(bb, nullptr);
+  D3DSURFACE_DESC desc{};
+  bb->GetDesc(&desc);
+  D3DLOCKED_RECT lr{};
+  ASSERT_TRUE(SUCCEEDED(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY)));
+  int lit = 0, looked = 0;
+  for (UINT y = 48; y < desc.Height; y += 16)
+    for (UINT x = 48; x < desc.Width; x += 16) {
+      const auto* p = static_cast<const std::uint8_t*>(lr.pBits) + y * static_cast<UINT>(lr.Pitch) + x * 4;
+      lit += p[0] + p[1] + p[2] > 24;
+      ++looked;
+    }
+  bb->UnlockRect();
+  bb->Release();
+  EXPECT_EQ(lit, 0) << "of " << looked;
+}
+
 TEST_F(menu_screen_test, leaving_fades_out_and_then_starts_the_chosen_level_or_ends) {
   struct row {
     bool quit;
