@@ -125,35 +125,27 @@ int font::text_width(const wchar_t* chars, std::size_t count) const {
 }
 
 int font::text_width_screen(const wchar_t* chars, const font_scale& scale, std::size_t count) const {
-  int width = 0;
-  std::uint16_t previous = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto c = static_cast<std::uint16_t>(chars[i]);
-    width += scale.target_width * (kerning(previous, c) + find_glyph(c).advance) / scale.source_width;
-    previous = c;
-  }
-  return width;
+  return font_units_to_screen(text_width(chars, count), scale.target_width, scale.source_width);
 }
 
 int font::text_width_scaled(const wchar_t* chars, const font_scale& scale, std::size_t count, float factor) const {
-  int width = 0;
+  double units = 0;
   std::uint16_t previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const auto c = static_cast<std::uint16_t>(chars[i]);
-    const int units = static_cast<int>(static_cast<float>(kerning(previous, c) + find_glyph(c).advance) * factor);
-    width += scale.target_width * units / scale.source_width;
+    units += (kerning(previous, c) + find_glyph(c).advance) * static_cast<double>(factor);
     previous = c;
   }
-  return width;
+  return font_units_to_screen(units, scale.target_width, scale.source_width);
 }
 
 std::size_t font::fit_count(const wchar_t* chars, const font_scale& scale, std::size_t count, int limit) const {
-  int width = 0;
+  int units = 0;
   std::uint16_t previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const auto c = static_cast<std::uint16_t>(chars[i]);
-    width += scale.target_width * (kerning(previous, c) + find_glyph(c).advance) / scale.source_width;
-    if (width >= limit) return i;
+    units += kerning(previous, c) + find_glyph(c).advance;
+    if (font_units_to_screen(units, scale.target_width, scale.source_width) >= limit) return i;
     previous = c;
   }
   return count;

@@ -7,6 +7,7 @@
 //   creation_resolution (1024, 768)
 //   glyphs { 65 ("geek_65", 23, 1, 4) ... }     image, advance, pen x, pen y
 //   kerning (("AV", -2), ...)
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,13 @@ struct font_scale {
   int source_width = 1024, source_height = 768, target_width = 1024, target_height = 768;
 };
 
+// A position along a run, in font units (times the glyph scale), on the
+// screen. Runs are summed in font units and placed only here: rounding each
+// glyph's advance on its own squeezes small or scaled text, a space most.
+inline int font_units_to_screen(double units, int target, int source) {
+  return static_cast<int>(std::floor(units * target / source));
+}
+
 class font {
  public:
   using glyph_map = std::map<std::uint16_t, glyph>;
@@ -55,9 +63,10 @@ class font {
   int kerning(std::uint16_t previous, std::uint16_t next) const;
   // Sum of kerning(previous, c) + advance(c), previous starting at 0.
   int text_width(const wchar_t* chars, std::size_t count) const;
-  // The same, each term scaled to the target width with integer division.
+  // The same sum scaled to the target width: where the GUI's layout puts
+  // the pen after the run.
   int text_width_screen(const wchar_t* chars, const font_scale& scale, std::size_t count) const;
-  // Each term multiplied by factor and truncated before it is scaled.
+  // The same with every term multiplied by factor, as scaled text lays out.
   int text_width_scaled(const wchar_t* chars, const font_scale& scale, std::size_t count, float factor) const;
   // Index of the first character at which the running screen width reaches
   // limit; count when it never does.

@@ -29,12 +29,17 @@ font_scale measure_scale(const layout_scale& s) {
   return {s.layout_width, s.layout_height, s.screen_width, s.screen_height};
 }
 
-// The common layout; scaled() turns a font quantity into the one laid out.
-template <class Scale>
+// The common layout. Sizes and steps are font quantities times the glyph
+// scale, truncated, then scaled to the screen; the pen runs in font units
+// and is placed on the screen per glyph (font_units_to_screen), as the
+// font's measuring does.
 void layout(const font& f, gui_context& gui, const pixel_rect& rect, const wchar_t* text, std::size_t count,
-            D3DCOLOR colour, Scale&& scaled) {
+            D3DCOLOR colour, float scale) {
   if (!gui.drawing) return;
   const text_metrics m = metrics_of(f, gui);
+  const auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
+  const auto factor = static_cast<double>(scale);
+  double pen_units = 0;
   int pen_x = rect.x, pen_y = rect.y;
   std::uint16_t previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -43,13 +48,15 @@ void layout(const font& f, gui_context& gui, const pixel_rect& rect, const wchar
     if (!line_break) {
       const int k = f.kerning(previous, c);
       const glyph& g = f.find_glyph(c);
-      const pixel_rect q{pen_x + m.x(scaled(g.pen_x + k)), pen_y + m.y(scaled(g.pen_y)), m.x(scaled(g.width)),
-                         m.y(scaled(g.height))};
+      const int x = rect.x + font_units_to_screen(pen_units + (g.pen_x + k) * factor, m.sw, m.cw);
+      const pixel_rect q{x, pen_y + m.y(scaled(g.pen_y)), m.x(scaled(g.width)), m.y(scaled(g.height))};
       gui_emit_quad_if_drawing(gui, g.texture, {g.u0, g.v0, g.u1, g.v1}, q, colour);
-      pen_x += m.x(scaled(g.advance + k));
+      pen_units += (g.advance + k) * factor;
+      pen_x = rect.x + font_units_to_screen(pen_units, m.sw, m.cw);
       line_break = pen_x >= rect.x + rect.width;
     }
     if (line_break) {
+      pen_units = 0;
       pen_x = rect.x;
       pen_y += m.y(scaled(f.height));
       if (pen_y >= rect.y + rect.height) return;
@@ -92,12 +99,12 @@ D3DCOLOR gui_argb(const gui_colour& c) {
 
 void gui_text(const font& f, gui_context& gui, const pixel_rect& rect, const wchar_t* text, std::size_t count,
               D3DCOLOR colour) {
-  layout(f, gui, rect, text, count, colour, [](int v) { return v; });
+  layout(f, gui, rect, text, count, colour, 1.0f);
 }
 
 void gui_text_scaled(const font& f, gui_context& gui, const pixel_rect& rect, const wchar_t* text, std::size_t count,
                      D3DCOLOR colour, float scale) {
-  layout(f, gui, rect, text, count, colour, [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); });
+  layout(f, gui, rect, text, count, colour, scale);
 }
 
 void gui_text_shadow(gui_point offset, const gui_colour& colour, gui_context& gui, const pixel_rect& rect,

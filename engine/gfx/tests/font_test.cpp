@@ -106,7 +106,10 @@ TEST_F(font_test, widths_in_font_units_and_on_screen) {
   EXPECT_EQ(f->text_width_screen(L"AV", twice, 2), 20 + 12);
   EXPECT_EQ(f->text_width_screen(L"AV", twice, 0), 0);
   EXPECT_EQ(f->text_width_scaled(L"AV", twice, 2, 1.5f), 30 + 18);
-  EXPECT_EQ(f->text_width_scaled(L"AV", {800, 600, 800, 600}, 2, 0.55f), 5 + 3);  // each term truncated
+  // The run is summed before it is rounded, not each glyph: 30 units are
+  // 37.5 pixels, not 3 x 12; 3 x 5.5 units are 16.5, not 3 x 5.
+  EXPECT_EQ(f->text_width_screen(L"AAA", {800, 600, 1000, 750}, 3), 37);
+  EXPECT_EQ(f->text_width_scaled(L"AAA", {800, 600, 800, 600}, 3, 0.55f), 16);
   const std::pair<int, std::size_t> fits[] = {{5, 0}, {20, 0}, {21, 1}, {32, 1}, {33, 2}};
   for (const auto& [limit, count] : fits) EXPECT_EQ(f->fit_count(L"AV", twice, 2, limit), count) << limit;
   EXPECT_EQ(f->fit_count(L"AV", twice, 0, 0), 0u);

@@ -129,10 +129,11 @@ TEST_P(gui_pixels, shadowed_text_puts_its_shadow_below_left_of_each_glyph) {
   EXPECT_COLOUR(gx - 1, gy, 0x0000FF);  // the shadow starts a row lower
   EXPECT_COLOUR(gx + gw - 1, gy + gh, 0x0000FF);
   EXPECT_COLOUR(gx - 2, gy + gh, 0x0000FF);
-  // A second glyph one advance further on.
+  // A second glyph one advance further on, placed from the pen in font
+  // units (advance 10 plus its pen 1), not from the first glyph's pixels.
   t = L"aa";
   frame({}, cb);
-  const int second = gx + 10 * width / 1024;
+  const int second = r.x + (10 + 1) * width / 1024;
   EXPECT_COLOUR(second, gy, 0xFFFF00);
   EXPECT_COLOUR(second + gw - 1, gy + gh - 1, 0xFFFF00);
 }

@@ -66,14 +66,53 @@ TEST_F(text_fixture, lines_break_after_the_glyph_that_reaches_the_edge_and_end_a
   EXPECT_TRUE(gui.quad_queue.empty());
 }
 
-TEST_F(text_fixture, scaled_text_truncates_font_quantities_before_the_screen_scale) {
+TEST_F(text_fixture, scaled_text_truncates_sizes_and_places_its_pen_in_font_units) {
   screen(2048, 1536);
   const std::wstring t = L"aa\na";
   gui_text_scaled(*f, gui, {0, 0, 1000, 1000}, t.data(), t.size(), gui_white, 0.5f);
-  // advance trunc(5) x2, offset trunc(0.5) = 0, size trunc(4) x2 by trunc(6) x2,
+  // pen 5 units a glyph x2, offset 0.5 x2; size trunc(4) x2 by trunc(6) x2,
   // line trunc(8) x2
-  const std::vector<std::vector<int>> expected = {{0, 2, 8, 12}, {10, 2, 8, 12}, {0, 18, 8, 12}};
+  const std::vector<std::vector<int>> expected = {{1, 2, 8, 12}, {11, 2, 8, 12}, {1, 18, 8, 12}};
   EXPECT_EQ(rects(), expected);
+}
+
+// Small text on a screen that is not the font's own size: rounding every
+// glyph's advance on its own took a few pixels from each word gap of the
+// statistics page ("Bricks hit byballs"). The pen keeps font units instead,
+// so every glyph lands within a pixel of where the font puts it, and
+// measured widths end where the drawn text does.
+TEST_F(text_fixture, small_scaled_text_keeps_its_word_gaps) {
+  font play;  // the statistics font's metrics of y, space and b
+  const auto add = [&](wchar_t c, int advance, int width, int pen_x) {
+    glyph g;
+    g.advance = advance;
+    g.width = width;
+    g.pen_x = pen_x;
+    play.glyphs[static_cast<std::uint16_t>(c)] = g;
+  };
+  add(L'b', 21, 20, 1);
+  add(L'y', 18, 20, -1);
+  add(L' ', 8, 2, 0);
+  const std::wstring t = L"by b";
+  struct row {
+    int width, height;
+    float scale;
+  };
+  for (const row r : {row{1000, 750, 0.55f}, row{1024, 768, 0.55f}, row{1000, 750, 1.0f}, row{1500, 1125, 1.3f},
+                      row{800, 600, 0.8f}}) {
+    SCOPED_TRACE(::testing::Message() << r.width << " x " << r.height << " at " << r.scale);
+    screen(r.width, r.height);
+    gui.quad_queue.clear();
+    gui_text_scaled(play, gui, {100, 0, 1000, 100}, t.data(), t.size(), gui_white, r.scale);
+    ASSERT_EQ(gui.quad_queue.size(), 4u);
+    const double unit = r.scale * r.width / 1024.0;
+    // From y's quad (a unit left of its pen) to b's (a unit right of its
+    // pen, a space after y).
+    const double gap = (gui.quad_queue[3].rect.x - gui.quad_queue[1].rect.x) - (1 + 18 + 8 + 1) * unit;
+    EXPECT_NEAR(gap, 0.0, 1.0);
+    const int measured = play.text_width_scaled(t.data(), {1024, 768, r.width, r.height}, 3, r.scale);
+    EXPECT_NEAR(gui.quad_queue[3].rect.x - 100, measured + 1 * unit, 1.0);
+  }
 }
 
 TEST_F(text_fixture, shadow_is_drawn_first_in_black_with_the_colours_alpha) {
