@@ -153,4 +153,14 @@ config_stream read_config_stream(const std::string& path) {
   return decode_config_stream(bytes);
 }
 
+bool try_read_config_stream(const std::string& path, config_stream& out, std::string* why) {
+  try {
+    out = read_config_stream(path);
+    return true;
+  } catch (const config_stream_error& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+}
+
 }  // namespace krel::testing

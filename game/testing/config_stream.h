@@ -58,5 +58,8 @@ struct config_stream_error : std::runtime_error {
 config_stream decode_config_stream(const std::vector<std::uint8_t>& bytes);
 // Throws config_stream_error also when the file cannot be read.
 config_stream read_config_stream(const std::string& path);
+// For tests that wait on the game's save: false while the file is missing or
+// half-written, with out left as it was and the reason in *why.
+bool try_read_config_stream(const std::string& path, config_stream& out, std::string* why = nullptr);
 
 }  // namespace krel::testing

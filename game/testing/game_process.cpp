@@ -209,6 +209,13 @@ void game_process::click(unsigned which) {
   button(false, which);
 }
 
+void game_process::click_layout(int lx, int ly) {
+  move_to_layout(lx, ly);
+  std::this_thread::sleep_for(80ms);
+  click();
+  std::this_thread::sleep_for(150ms);
+}
+
 void game_process::key_down(unsigned long keysym) {
   XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), True, 0);
   XSync(x_, False);

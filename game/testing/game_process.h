@@ -65,6 +65,9 @@ class game_process {
   void move_by(int dx, int dy);
   void button(bool down, unsigned which = 1);
   void click(unsigned which = 1);
+  // A click on a button of the layout: the game sees the pointer arrive
+  // before the press, and has taken the click when this returns.
+  void click_layout(int lx, int ly);
   void key_down(unsigned long keysym);
   void key_up(unsigned long keysym);
   void key(unsigned long keysym);  // down, 30 ms, up

@@ -139,4 +139,33 @@ TEST(config_stream_reader, refuses_what_the_game_never_writes) {
   EXPECT_THROW(krel::testing::read_config_stream("/nonexistent/config.stream"), config_stream_error);
 }
 
+// While the game is still writing, a waiting test sees "not yet" and keeps
+// what it read before.
+TEST(config_stream_reader, try_read_says_not_yet_for_a_missing_or_half_written_file) {
+  const std::string path = testing::TempDir() + "config_stream_try_" + std::to_string(::getpid()) + ".stream";
+  std::remove(path.c_str());
+  krel::testing::config_stream s;
+  s.version = 99;
+  std::string why;
+  EXPECT_FALSE(krel::testing::try_read_config_stream(path, s, &why));
+  EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+
+  const auto good = version_5_file().b;
+  auto write = [&](std::size_t n) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(good.data(), 1, n, f);
+    std::fclose(f);
+  };
+  write(good.size() / 2);
+  EXPECT_FALSE(krel::testing::try_read_config_stream(path, s, &why));
+  EXPECT_EQ(why.rfind("config.stream at byte", 0), 0u) << why;
+  EXPECT_EQ(s.version, 99);
+
+  write(good.size());
+  EXPECT_TRUE(krel::testing::try_read_config_stream(path, s));
+  EXPECT_EQ(s.version, 5);
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -31,15 +31,7 @@ bool saved_state_shows(const krel::testing::game_process& game, std::chrono::mil
                        krel::testing::config_stream& saved, std::string& why,
                        const std::function<bool(const krel::testing::config_stream&)>& done) {
   return krel::testing::wait_until(
-      [&] {
-        try {
-          saved = krel::testing::read_config_stream(game.config_stream_path());
-          return done(saved);
-        } catch (const std::exception& e) {
-          why = e.what();
-          return false;
-        }
-      },
+      [&] { return krel::testing::try_read_config_stream(game.config_stream_path(), saved, &why) && done(saved); },
       limit);
 }
 

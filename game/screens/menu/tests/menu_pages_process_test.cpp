@@ -10,6 +10,7 @@
 
 #include "game/testing/config_stream.h"
 #include "game/testing/game_process.h"
+#include "game/testing/new_player.h"
 #include "port/testing/skip_or_fail.h"
 
 namespace {
@@ -24,22 +25,9 @@ class menu_pages_process : public ::testing::Test {
     if (!game.ready()) SKIP_OR_FAIL(game.why_not());
   }
   void keep(const std::string& name) const { game.keep(game.pixels(), "pages_" + name); }
-  void click_layout(int lx, int ly) {
-    game.move_to_layout(lx, ly);
-    std::this_thread::sleep_for(80ms);
-    game.click();
-    std::this_thread::sleep_for(150ms);
-  }
   // A page change fades out and in.
   void after_fade() const { std::this_thread::sleep_for(1300ms); }
-  bool read(config_stream& out) const {
-    try {
-      out = krel::testing::read_config_stream(game.config_stream_path());
-      return true;
-    } catch (const krel::testing::config_stream_error&) {
-      return false;
-    }
-  }
+  bool read(config_stream& out) const { return krel::testing::try_read_config_stream(game.config_stream_path(), out); }
   bool saved_with(std::size_t profiles, int active, config_stream& out) const {
     return wait_until(
         [&] { return read(out) && out.profiles.size() == profiles && out.options.active_profile == active; }, 10s);
@@ -49,29 +37,18 @@ class menu_pages_process : public ::testing::Test {
 };
 
 TEST_F(menu_pages_process, profiles_are_added_chosen_and_deleted_and_the_help_book_pages_to_its_end) {
-  ASSERT_TRUE(game.start({"-window"}));
-  ASSERT_TRUE(game.find_window());
   config_stream saved;
-  const bool named = wait_until(
-      [&] {
-        game.key(XK_Escape);
-        for (int i = 0; i < 16; ++i) game.key(XK_BackSpace);
-        game.type("Ilse");
-        click_layout(503, 483);
-        return wait_until([&] { return read(saved) && !saved.profiles.empty(); }, 1500ms);
-      },
-      120s);
-  ASSERT_TRUE(named) << game.stderr_text();
+  ASSERT_TRUE(krel::testing::start_as_new_player(game, "Ilse", saved)) << game.stderr_text();
   after_fade();
 
   // "Not you?" opens the profiles page; Add, a name, Select.
-  click_layout(512, 286);
+  game.click_layout(512, 286);
   after_fade();
-  click_layout(865, 264);
+  game.click_layout(865, 264);
   game.type("Marek");
   std::this_thread::sleep_for(300ms);
   keep("1_adding");
-  click_layout(865, 145);
+  game.click_layout(865, 145);
   ASSERT_TRUE(saved_with(2, 1, saved)) << game.stderr_text();
   EXPECT_EQ(saved.profiles[0].name, "Ilse");
   EXPECT_EQ(saved.profiles[1].name, "Marek");
@@ -79,30 +56,30 @@ TEST_F(menu_pages_process, profiles_are_added_chosen_and_deleted_and_the_help_bo
   keep("2_main_with_marek");
 
   // Delete Ilse: choose her row, Delete, the question, Yes; Back saves.
-  click_layout(512, 286);
+  game.click_layout(512, 286);
   after_fade();
-  click_layout(300, 150);
-  click_layout(865, 383);
+  game.click_layout(300, 150);
+  game.click_layout(865, 383);
   std::this_thread::sleep_for(300ms);
   keep("3_delete_question");
-  click_layout(364, 483);
+  game.click_layout(364, 483);
   std::this_thread::sleep_for(300ms);
-  click_layout(865, 502);
+  game.click_layout(865, 502);
   ASSERT_TRUE(saved_with(1, 0, saved)) << game.stderr_text();
   EXPECT_EQ(saved.profiles[0].name, "Marek");
   after_fade();
 
   // The help book from its first page to its last, then Back.
-  click_layout(280, 626);
+  game.click_layout(280, 626);
   after_fade();
   keep("4_help_first");
-  for (int i = 0; i < 10; ++i) click_layout(958, 694);
+  for (int i = 0; i < 10; ++i) game.click_layout(958, 694);
   std::this_thread::sleep_for(300ms);
   keep("5_help_last");
-  click_layout(119, 709);
+  game.click_layout(119, 709);
   after_fade();
 
-  click_layout(737, 627);  // Quit
+  game.click_layout(737, 627);  // Quit
   const auto code = game.wait_for_exit(20s);
   ASSERT_TRUE(code.has_value()) << game.stderr_text();
   EXPECT_EQ(*code, 0) << game.stderr_text();
