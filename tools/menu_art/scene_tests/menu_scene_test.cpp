@@ -5,25 +5,19 @@
 // there as PNGs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/props/props_loader.h"
-#include "engine/core/testing/log_capture.h"
-#include "engine/core/testing/vfs_fixture.h"
-#include "engine/core/text_convert.h"
 #include "engine/core/paths.h"
 #include "engine/gfx/cameras/look_at_camera.h"
-#include "engine/gfx/device/dx9_device.h"
-#include "engine/gfx/materials/mmgr.h"
 #include "engine/gfx/particles/particle_manager.h"
 #include "engine/gfx/resources/resource_list.h"
-#include "engine/gfx/resources/resource_set.h"
 #include "engine/gfx/loaders/skin_mesh_entry.h"
 #include "engine/gfx/skin/skin_mesh.h"
-#include "engine/gfx/testing/open_real_device.h"
+#include "engine/gfx/testing/run_folder_device.h"
 #include "game/level/level_file.h"
 #include "game/level/scene/level_scene.h"
 #include "game/level/setup/camera_path.h"
@@ -38,30 +32,11 @@ constexpr D3DCOLOR k_clear = 0x000000u;
 
 time_stamp seconds(double s) { return static_cast<time_stamp>(s * 4294967296.0); }
 
-class menu_scenes : public ::testing::Test {
+class menu_scenes : public krel::testing::run_folder_device_test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(mount.mount(KREL_RUN_DIR, nullptr));
-    port::testing::device_request r;
-    r.window_width = r.back_buffer_width = k_width;
-    r.window_height = r.back_buffer_height = k_height;
-    open_real_device(gpu, r, factory);
+    open_run_folder(k_width, k_height);
     if (IsSkipped() || HasFatalFailure()) return;
-    dx = std::make_unique<dx9_device>(gpu.device, &factory);
-    resource_folders folders;
-    folders.shader = to_wide(KREL_RUN_DIR "/shader/");
-    folders.mesh = L"data/mesh/";
-    folders.texture = L"data/texture/";
-    folders.cube_texture = L"data/cube_texture/";
-    folders.skin_mesh = L"data/skin_mesh/";
-    folders.skin_mesh_options = 0;
-    resources = std::make_unique<resource_set>(dx.get(), nullptr, L"", folders);
-    resources->effects_loader->macros.emplace_back("SKIN_MATRIX_ARRAY_SIZE", "30");
-    materials = std::make_unique<mmgr>(
-        material_caches{resources->textures.get(), resources->cube_textures.get(), resources->effects.get()});
-    props::props_holder config = props::load_stream(L"config/materials.sp");
-    ASSERT_TRUE(config);
-    materials->parse_config(*config);
     particles = std::make_unique<particle_manager>(dx.get(), resources->effects.get(), resources->textures.get(),
                                                    materials.get());
     resource_list list;
@@ -73,9 +48,7 @@ class menu_scenes : public ::testing::Test {
   void TearDown() override {
     scene.reset();
     particles.reset();
-    materials.reset();
-    resources.reset();
-    dx.reset();
+    close_run_folder();
   }
 
   // The level as the menu builds it: an arena holding the level's scene.
@@ -134,15 +107,7 @@ class menu_scenes : public ::testing::Test {
   }
 
   void save(const std::string& name) {
-    const char* folder = std::getenv("ZENTAVIK_MENU_SHOTS");
-    if (!folder) return;
-    IDirect3DSurface9* bb = nullptr;
-    gpu.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    ASSERT_NE(bb, nullptr);
-    const std::string file = std::string(folder) + "/" + name;
-    std::remove(file.c_str());
-    EXPECT_EQ(D3DXSaveSurfaceToFileW(to_wide(file).c_str(), D3DXIFF_PNG, bb, nullptr, nullptr), D3D_OK);
-    bb->Release();
+    krel::testing::save_back_buffer_to(gpu.device, "ZENTAVIK_MENU_SHOTS", name.c_str());
   }
 
   // Share of sampled pixels that are not the clear colour.
@@ -154,14 +119,6 @@ class menu_scenes : public ::testing::Test {
     return float(n) / float(all);
   }
 
-  log_capture logs;
-  krel::testing::default_openers openers;
-  krel::testing::vfs_mount mount;
-  port::testing::hidden_window_device gpu;
-  dx9_device_factory factory;
-  std::unique_ptr<dx9_device> dx;
-  std::unique_ptr<resource_set> resources;
-  std::unique_ptr<mmgr> materials;
   std::unique_ptr<particle_manager> particles;
   std::unique_ptr<play::arena> scene;
 };

@@ -9,35 +9,23 @@
 
 #include "engine/core/paths.h"
 #include "engine/core/testing/vfs_fixture.h"
-#include "engine/gfx/device/device_factory.h"
-#include "engine/gfx/device/dx9_device.h"
+#include "engine/gfx/testing/window_device.h"
 #include "game/app/application.h"
 #include "game/gui/ingame_gui.h"
 #include "game/screens/menu/menu_screen.h"
 #include "game/session/session_settings.h"
 #include "port/d3dx9.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace krel {
 namespace {
 
 constexpr time_stamp ms = one_second / 1000;
 
-class menu_screen_test : public ::testing::Test {
+class menu_screen_test : public testing::window_device_test {
  protected:
   void SetUp() override {
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) SKIP_OR_FAIL("no Direct3D");
-    window.enabled = true;
-    window.windowed_style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr), L"menu test", 0, 0, 1024, 768, false));
-    factory = std::make_unique<dx9_device_factory>(direct3d);
-    factory->select_behaviour_flags();
-    ASSERT_TRUE(factory->setup_windowed());
-    factory->select_depth_stencil();
-    device = factory->create_device(window.hwnd);
-    ASSERT_NE(device, nullptr);
-    dx = std::make_unique<dx9_device>(device, factory.get());
+    open_window_device(L"menu test", 0, 0, 1024, 768, false);
+    if (IsSkipped() || HasFatalFailure()) return;
     folder = std::filesystem::temp_directory_path() / ("zentavik-menu-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     options.data_prefix = L"data/";
@@ -55,11 +43,7 @@ class menu_screen_test : public ::testing::Test {
     menu.reset();
     app.reset();
     run_folder.unmount();
-    dx.reset();
-    if (device) device->Release();
-    factory.reset();
-    if (window.hwnd) DestroyWindow(window.hwnd);
-    if (direct3d) direct3d->Release();
+    close_window_device();
     if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
     if (!folder.empty()) std::filesystem::remove_all(folder);
   }
@@ -98,11 +82,6 @@ class menu_screen_test : public ::testing::Test {
             mouse_event::button(0, true), mouse_event::button(0, false)};
   }
 
-  IDirect3D9* direct3d = nullptr;
-  main_window window;
-  std::unique_ptr<dx9_device_factory> factory;
-  IDirect3DDevice9* device = nullptr;
-  std::unique_ptr<dx9_device> dx;
   std::filesystem::path folder, saved_cwd;
   startup_options options;
   testing::default_openers openers;
