@@ -81,10 +81,7 @@ game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR
 game_process::~game_process() {
   kill_game();
   if (x_) XCloseDisplay(x_);
-  if (server_ > 0) {
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
-  }
+  port::testing::stop_private_x_server(server_, display_);
   std::error_code ignored;
   if (!data_home_.empty()) std::filesystem::remove_all(data_home_, ignored);
   if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_, ignored);

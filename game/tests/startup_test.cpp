@@ -213,10 +213,9 @@ TEST_F(game_process, a_lost_display_saves_the_state_and_ends) {
   ASSERT_GT(server, 0) << "Xvfb did not start";
   const pid_t game = start(nullptr, display.c_str());
   const bool up = window_up();
-  ::kill(server, SIGKILL);
-  ::waitpid(server, nullptr, 0);
+  port::testing::stop_private_x_server(server, display, SIGKILL);
   ASSERT_TRUE(up);
-  EXPECT_EQ(wait_exit(game, 10), krel::exit_display_lost);
+  EXPECT_EQ(wait_exit(game), krel::exit_display_lost);
   const std::string saved = data_home + "/Quorin/Zentavik/config.stream";
   struct stat st {};
   ASSERT_EQ(::stat(saved.c_str(), &st), 0) << "config.stream was not saved";

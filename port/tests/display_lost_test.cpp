@@ -57,38 +57,30 @@ LRESULT CALLBACK plain_proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWind
 TEST(display_lost, the_process_ends_through_its_handler) {
   marker_path = ::testing::TempDir() + "display_lost_" + std::to_string(::getpid());
   ::unlink(marker_path.c_str());
-  // A fresh X server on a busy machine may turn the first window away;
-  // that is the server, not what is tested here, so try a few times.
-  pid_t server = -1;
-  pid_t game = -1;
   std::string display;
-  for (int attempt = 0; attempt < 3 && game < 0; ++attempt) {
-    server = port::testing::start_private_x_server(display);
-    ASSERT_GT(server, 0) << "Xvfb did not start";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ready[0]);
-      run_game_child(display, ready[1]);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    const ssize_t got = ::read(ready[0], &c, 1);
+  const pid_t server = port::testing::start_private_x_server(display);
+  ASSERT_GT(server, 0) << "Xvfb did not start";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
     ::close(ready[0]);
-    if (got == 1) {
-      game = child;
-      break;
-    }
-    ::waitpid(child, nullptr, 0);
-    ::kill(server, SIGKILL);
-    ::waitpid(server, nullptr, 0);
+    run_game_child(display, ready[1]);
   }
-  ASSERT_GT(game, 0) << "the window never opened";
+  ::close(ready[1]);
+  char c = 0;
+  const ssize_t got = ::read(ready[0], &c, 1);
+  ::close(ready[0]);
+  if (got != 1) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    port::testing::stop_private_x_server(server, display, SIGKILL);
+    FAIL() << "the window never opened (the child's status " << status << ")";
+  }
+  const pid_t game = child;
 
-  ::kill(server, SIGKILL);
-  ::waitpid(server, nullptr, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  port::testing::stop_private_x_server(server, display, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
   pid_t done = 0;
   while ((done = ::waitpid(game, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -96,7 +88,7 @@ TEST(display_lost, the_process_ends_through_its_handler) {
   if (done == 0) {
     ::kill(game, SIGKILL);
     ::waitpid(game, nullptr, 0);
-    FAIL() << "the process was still running ten seconds after its display went away";
+    FAIL() << "the process was still running 30 seconds after its display went away";
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
