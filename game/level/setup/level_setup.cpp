@@ -13,6 +13,7 @@
 #include "game/play/bonus/other_effects.h"
 #include "game/play/common/game_record.h"
 #include "game/play/common/sound_slots.h"
+#include "game/session/level_sequence.h"
 
 namespace krel {
 
@@ -25,6 +26,23 @@ std::wstring level_file_name(int n) {
   wchar_t name[32];
   std::swprintf(name, std::size(name), L"level/Level%02d.lev", n);
   return name;
+}
+
+int level_place(const std::vector<int>& sequence, const std::wstring& file_name) {
+  const std::wstring prefix = L"level/Level", suffix = L".lev";
+  if (file_name.size() <= prefix.size() + suffix.size() || !file_name.starts_with(prefix) ||
+      !file_name.ends_with(suffix))
+    return 0;
+  const std::wstring digits = file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    return 0;
+  const int number = std::stoi(digits);
+  if (level_file_name(number) != file_name) return 0;
+  // Past the sequence's end a level number is its file's number.
+  const int last = std::max(static_cast<int>(sequence.size()), number);
+  for (int n = 1; n <= last; ++n)
+    if (map_level_index(sequence, n) == number) return n;
+  return 0;
 }
 
 play::bat_model load_bat_model(resource_set& resources, mmgr& materials) {

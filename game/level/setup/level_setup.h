@@ -3,6 +3,7 @@
 // bat on its rail, and new balls served onto the bat.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "game/level/scene/level_scene.h"
@@ -23,6 +24,11 @@ inline constexpr play::bat_clip bat_clips[3] = {{0.0f, 2.25f}, {2.28125f, 2.6875
 
 // "level/Level%02d.lev" of a level file number.
 std::wstring level_file_name(int n);
+
+// The level number (from 1) that plays the file of that name in the order of
+// play, the first when several do; 0 for a file the order never plays or a
+// name level_file_name does not make.
+int level_place(const std::vector<int>& sequence, const std::wstring& file_name);
 
 // The bat's look from the caches: "bat/simple_bat" and its shadow.
 play::bat_model load_bat_model(resource_set& resources, mmgr& materials);

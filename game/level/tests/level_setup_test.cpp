@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <limits>
 
 #include "game/level/scene/level_scene.h"
@@ -147,6 +148,30 @@ TEST(level_files, are_named_by_their_number_with_two_digits_at_least) {
   EXPECT_EQ(level_file_name(1), L"level/Level01.lev");
   EXPECT_EQ(level_file_name(80), L"level/Level80.lev");
   EXPECT_EQ(level_file_name(123), L"level/Level123.lev");
+}
+
+TEST(level_files, are_placed_in_the_order_of_play_by_their_name) {
+  const std::vector<int> identity = {1, 2, 3, 4};
+  const std::vector<int> shuffled = {3, 1, 3, 5};
+  struct row {
+    const std::vector<int>& sequence;
+    const wchar_t* name;
+    int place;
+  } rows[] = {
+      {identity, L"level/Level02.lev", 2},
+      {identity, L"level/Level30.lev", 30},  // past the sequence a number is its file's
+      {shuffled, L"level/Level03.lev", 1},   // the first place that plays it
+      {shuffled, L"level/Level05.lev", 4},
+      {shuffled, L"level/Level02.lev", 0},   // skipped by the sequence
+      {shuffled, L"level/Level04.lev", 0},
+      {identity, L"level/Level2.lev", 0},    // not a name the game makes
+      {identity, L"level/Level02.lev.bak", 0},
+      {identity, L"level/menuBackground.lev", 0},
+      {identity, L"Level02.lev", 0},
+      {identity, L"level/Level+2.lev", 0},
+      {identity, L"", 0},
+  };
+  for (const row& r : rows) EXPECT_EQ(level_place(r.sequence, r.name), r.place) << std::string(r.name, r.name + std::wcslen(r.name));
 }
 
 class level_set_up : public level_testing::arena_fixture {};

@@ -34,6 +34,8 @@ void game_run::load_first_level() { load(active_profile().current_level); }
 
 profile& game_run::active_profile() { return state_store_.active_profile(); }
 
+int game_run::shown_level() { return active_profile().current_level + shown_level_offset_; }
+
 bool game_run::earned(int id) { return (active_profile().achievement_mask & (1 << id)) != 0; }
 
 void game_run::enter(time_stamp now) {
@@ -88,7 +90,7 @@ bool game_run::step_state() {
   switch (state_) {
     case game_state::intro:
       fader_.set_direction(false, screen_time_);
-      banner_ = {banner_kind::start_level, p.current_level, game_time_, true};
+      banner_ = {banner_kind::start_level, shown_level(), game_time_, true};
       state_ = game_state::playing;
       return false;
     case game_state::playing:
@@ -148,7 +150,7 @@ void game_run::step_playing() {
     state_start_game_ = game_time_;
     state_start_screen_ = screen_time_;
     if (record_.lives < 0) {
-      banner_ = {banner_kind::game_over, p.current_level, game_time_, true};
+      banner_ = {banner_kind::game_over, shown_level(), game_time_, true};
       KREL_LOG(log_game(), "GAME OVER");
       state_ = game_state::game_over;
       return;
@@ -205,7 +207,7 @@ bool game_run::step_loading_level() {
 
 void game_run::load(int level) {
   reveal_ = {};
-  world_.load_level(level);
+  shown_level_offset_ = world_.load_level(level) - level;
   pause_.set_popup_pause(false, screen_time_);
   banner_.on = false;
   next_level_timer_armed_ = false;

@@ -80,6 +80,11 @@ class game_run {
   bool level_loaded_this_frame() const { return level_loaded_; }
   bool lives_reached_ten() const { return lives_reached_ten_; }
   profile& active_profile();
+  // The level number the banner and the HUD show: the profile's current
+  // level, or for a level named on the command line its own place in the
+  // sequence (counting on from there as the profile does) until the next
+  // load.
+  int shown_level();
 
  private:
   bool step_state();
@@ -114,6 +119,7 @@ class game_run {
   time_stamp next_level_timer_ = 0;
   bool lives_reached_ten_ = false;
   bool level_loaded_ = false;
+  int shown_level_offset_ = 0;
 };
 
 }  // namespace krel::game

@@ -264,7 +264,7 @@ void game_screen::draw_banner(gui_context& gui) {
 void game_screen::draw_hud(gui_context& gui) {
   const font& f = *context_.gui->ingame;
   const game::hud_layout h = game::lay_out_hud(
-      context_.state->active_profile().current_level, run_->record().lives, run_->record().score,
+      run_->shown_level(), run_->record().lives, run_->record().score,
       [&f](const std::wstring& t) { return f.text_width(t.c_str(), t.size()); }, f.height);
   const layout_scale s = layout();
   gui_image(images_.level_icon, gui_white, gui, scale_rect(s, h.level_icon));
@@ -405,12 +405,19 @@ void game_screen::drop_next_level_carrier(time_stamp game_time) {
   arena_->add_bonus_carrier(std::move(c));
 }
 
-void game_screen::load_level(int level) {
+int game_screen::load_level(int level) {
+  const std::vector<int> no_sequence;
+  const std::vector<int>& sequence = context_.gui ? context_.gui->level_sequence : no_sequence;
   std::wstring file;
-  if (!first_level_loaded_ && !context_.level_name.empty())
+  int place = level;
+  if (!first_level_loaded_ && !context_.level_name.empty()) {
     file = context_.level_name;
-  else
-    file = level_file_name(map_level_index(context_.gui ? context_.gui->level_sequence : std::vector<int>{}, level));
+    // A level named on the command line is shown by its number in the
+    // game, not by the profile's, when the game plays it at all.
+    if (const int own = level_place(sequence, file); own > 0) place = own;
+  } else {
+    file = level_file_name(map_level_index(sequence, level));
+  }
   first_level_loaded_ = true;
 
   level_data data;
@@ -449,7 +456,7 @@ void game_screen::load_level(int level) {
     KREL_LOG(log_error(), "Level '" << std::string(file.begin(), file.end()) << "' cannot be played (" << e.what()
                                     << "): back to the menu");
     unplayable_level_ = true;
-    return;
+    return place;
   }
   // A level without bricks would be cleared on its first frame.
   if (next->bricks.empty()) throw std::runtime_error("Level '" + std::string(file.begin(), file.end()) + "' has no bricks");
@@ -457,6 +464,7 @@ void game_screen::load_level(int level) {
   bat_units_ = 0;
   krel::new_ball(*arena_, ball_type_, now);
   dialog_->reset(run_ ? run_->screen_time() : 0);
+  return place;
 }
 
 void game_screen::step(time_stamp game_time) {

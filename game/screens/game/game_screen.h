@@ -78,7 +78,7 @@ class game_screen final : public screen, public game::run_world {
   void finish_level() override;
   void new_ball() override;
   void drop_next_level_carrier(time_stamp game_time) override;
-  void load_level(int level) override;
+  int load_level(int level) override;
   void step(time_stamp game_time) override;
   void present_achievement(int id, time_stamp screen_time) override;
   void update_achievement(time_stamp screen_time) override;

@@ -34,8 +34,9 @@ class run_world {
   // A next-level carrier falls from the top of the field.
   virtual void drop_next_level_carrier(time_stamp game_time) = 0;
   // Builds level n of the sequence (or the level named on the command line
-  // for the first); throws when it cannot be built.
-  virtual void load_level(int level) = 0;
+  // for the first); throws when it cannot be built. Returns the number the
+  // player sees for it: n, or the named level's own place in the sequence.
+  virtual int load_level(int level) = 0;
   // One step of the arena and the particles.
   virtual void step(time_stamp game_time) = 0;
 

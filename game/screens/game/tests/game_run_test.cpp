@@ -180,6 +180,26 @@ TEST_F(game_run_test, a_cleared_level_waits_for_its_carriers_then_shows_the_stat
   EXPECT_GT(run->game_time(), played);
 }
 
+// "-level_name level/Level07.lev" with the profile at level 4: the banner
+// and the HUD name the level played; the profile is left alone, and the
+// next level comes from it as always.
+TEST_F(game_run_test, a_level_named_on_the_command_line_shows_its_own_number_until_the_next_load) {
+  world.next_place = 7;
+  start();
+  EXPECT_EQ(run->banner().level, 7);
+  EXPECT_EQ(run->shown_level(), 7);
+  EXPECT_EQ(player().current_level, 4);
+  clear_level();
+  ASSERT_EQ(run->state(), game_state::statistics);
+  EXPECT_EQ(player().current_level, 5);
+  EXPECT_EQ(run->shown_level(), 8);  // counted on from the level played
+  run->statistics_ok();
+  run_for(0.7);
+  EXPECT_EQ(world.loaded_levels, (std::vector<int>{4, 5}));
+  EXPECT_EQ(run->banner().level, 5);
+  EXPECT_EQ(run->shown_level(), 5);
+}
+
 TEST_F(game_run_test, statistics_ok_while_fading_out_does_nothing_more) {
   start();
   clear_level();

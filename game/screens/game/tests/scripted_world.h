@@ -35,10 +35,15 @@ class scripted_world : public run_world {
     balls = 1;
   }
   void drop_next_level_carrier(time_stamp game_time) override { carrier_drops.push_back(game_time); }
-  void load_level(int level) override {
+  // The number the next load reports for itself; 0 reports the level asked for.
+  int next_place = 0;
+  int load_level(int level) override {
     loaded_levels.push_back(level);
     balls = 1;
     bricks = 20;
+    const int place = next_place > 0 ? next_place : level;
+    next_place = 0;
+    return place;
   }
   void step(time_stamp) override { ++steps; }
   void present_achievement(int id, time_stamp) override {
