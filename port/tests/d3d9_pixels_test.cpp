@@ -546,6 +546,65 @@ TEST_F(d3d9_resources, discard_and_no_overwrite_locks_keep_earlier_runs) {
   vb->Release();
 }
 
+// The particle emitters' pattern: every draw discards a large dynamic buffer
+// and writes only a few vertices from its start. Each draw shows the
+// vertices written for it; a read-only lock (even one asking to discard)
+// hands back those bytes and throws nothing away; a lock opened inside a
+// discarding one reaches the fresh storage as well.
+TEST_F(d3d9_resources, small_discard_locks_draw_what_each_wrote) {
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  constexpr UINT quads = 256;
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(quads * 4 * sizeof(tl_vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                    D3DPOOL_DEFAULT, &vb, nullptr),
+            D3D_OK);
+  dev->SetFVF(tl_fvf);
+  dev->SetStreamSource(0, vb, 0, sizeof(tl_vertex));
+  auto quad = [](tl_vertex* v, float x, DWORD c) {
+    v[0] = {x, 0, 0.5f, 1, c};
+    v[1] = {x + 6, 0, 0.5f, 1, c};
+    v[2] = {x + 6, 6, 0.5f, 1, c};
+    v[3] = {x, 6, 0.5f, 1, c};
+  };
+  const DWORD colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+  void* p = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(vb->Lock(0, 4 * sizeof(tl_vertex), &p, D3DLOCK_DISCARD), D3D_OK);
+    quad(static_cast<tl_vertex*>(p), float(8 * i), colours[i]);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+  }
+  auto px = read_back_buffer();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rgb_at(px, UINT(8 * i + 3), 3), colours[i] & 0xFFFFFFu) << "draw " << i;
+
+  tl_vertex last[4];
+  quad(last, 24, colours[3]);
+  ASSERT_EQ(vb->Lock(0, sizeof last, &p, D3DLOCK_READONLY | D3DLOCK_DISCARD), D3D_OK);
+  EXPECT_EQ(std::memcmp(p, last, sizeof last), 0);
+  ASSERT_EQ(vb->Unlock(), D3D_OK);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+  px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 27, 3), colours[3] & 0xFFFFFFu);
+
+  ASSERT_EQ(vb->Lock(0, 4 * sizeof(tl_vertex), &p, D3DLOCK_DISCARD), D3D_OK);
+  void* inner = nullptr;
+  ASSERT_EQ(vb->Lock(4 * sizeof(tl_vertex), 4 * sizeof(tl_vertex), &inner, D3DLOCK_NOOVERWRITE), D3D_OK);
+  quad(static_cast<tl_vertex*>(p), 40, 0xFFFFFFFF);
+  quad(static_cast<tl_vertex*>(inner), 50, 0xFF00FFFF);
+  ASSERT_EQ(vb->Unlock(), D3D_OK);
+  ASSERT_EQ(vb->Unlock(), D3D_OK);
+  ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+  ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 4, 2), D3D_OK);
+  px = read_back_buffer();
+  EXPECT_EQ(rgb_at(px, 43, 3), 0xFFFFFFu);
+  EXPECT_EQ(rgb_at(px, 53, 3), 0x00FFFFu);
+  dev->SetStreamSource(0, nullptr, 0, 0);
+  vb->Release();
+}
+
 // Cube faces in D3D order (+X, -X, +Y, -Y, +Z, -Z), sampled by direction.
 TEST_F(d3d9_resources, cube_faces_sample_by_direction) {
   IDirect3DCubeTexture9* cube = nullptr;

@@ -13,11 +13,17 @@ HRESULT buffer_storage::lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (offset > total) return D3DERR_INVALIDCALL;
   if (size == 0) size = total - offset;
   if (size > total - offset) return D3DERR_INVALIDCALL;
-  // A discard lock lets the GPU keep reading the old storage; only dynamic
-  // buffers may discard, as in D3D9.
-  if ((flags & D3DLOCK_DISCARD) && (usage_ & D3DUSAGE_DYNAMIC) && locks_ == 0) gl_->orphan();
+  // Only dynamic buffers may discard or skip the wait, as in D3D9; the CPU
+  // copy keeps every byte, so a lock always hands out the current contents.
+  using write = gl::buffer::write;
+  const bool dynamic = (usage_ & D3DUSAGE_DYNAMIC) != 0;
+  const bool writes = !(flags & D3DLOCK_READONLY);
+  if (locks_ == 0) mode_ = dynamic && writes && (flags & D3DLOCK_DISCARD) ? write::discard : write::unsynchronized;
+  if (writes) {
+    if (mode_ == write::unsynchronized && !(dynamic && (flags & D3DLOCK_NOOVERWRITE))) mode_ = write::ordered;
+    pending_.emplace_back(offset, size);
+  }
   ++locks_;
-  if (!(flags & D3DLOCK_READONLY)) pending_.emplace_back(offset, size);
   *data = cpu_.data() + offset;
   return D3D_OK;
 }
@@ -25,7 +31,12 @@ HRESULT buffer_storage::lock(UINT offset, UINT size, void** data, DWORD flags) {
 HRESULT buffer_storage::unlock() {
   if (locks_ == 0) return D3DERR_INVALIDCALL;
   if (--locks_ > 0) return D3D_OK;
-  for (const auto& [offset, size] : pending_) gl_->upload(offset, size, cpu_.data() + offset);
+  // After the first range has discarded, the rest land in the fresh storage
+  // no draw reads yet.
+  for (const auto& [offset, size] : pending_) {
+    gl_->upload(offset, size, cpu_.data() + offset, mode_);
+    if (mode_ == gl::buffer::write::discard) mode_ = gl::buffer::write::unsynchronized;
+  }
   pending_.clear();
   return D3D_OK;
 }

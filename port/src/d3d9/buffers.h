@@ -1,6 +1,6 @@
 #pragma once
 // Vertex and index buffers: a CPU copy that Lock hands out, and a GL buffer
-// that Unlock brings up to date with the locked ranges.
+// that Unlock brings up to date with the locked ranges (only those bytes).
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,6 +26,10 @@ class buffer_storage {
   DWORD usage_;
   int locks_ = 0;
   std::vector<std::pair<UINT, UINT>> pending_;  // ranges written under the open locks
+  // How the open locks' ranges reach GL: a discard when the outermost lock
+  // discarded, unsynchronised while every writing lock promised not to
+  // overwrite, else in order with the draws.
+  gl::buffer::write mode_ = gl::buffer::write::ordered;
 };
 
 class vertex_buffer_impl final : public IDirect3DVertexBuffer9, public resource_object {

@@ -72,7 +72,7 @@ buffer::buffer(bool index_buffer, std::size_t size, bool dynamic)
     : serial_(next_buffer_serial++), size_(size), index_(index_buffer), dynamic_(dynamic) {
   if (!context_usable()) return;
   glGenBuffers(1, &name_);
-  orphan();
+  allocate();
 }
 
 buffer::~buffer() {
@@ -80,18 +80,35 @@ buffer::~buffer() {
   if (context_usable()) glDeleteBuffers(1, &name_);
 }
 
-void buffer::orphan() {
-  if (!context_usable()) return;
+// The only glBufferData: a new store is allocated (and cleared by some
+// drivers) at the full size, so doing it per discard would cost the whole
+// buffer each time.
+void buffer::allocate() {
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(size_, 1)), nullptr,
                dynamic_ ? GL_STREAM_DRAW : GL_STATIC_DRAW);
   (void)index_;
 }
 
-void buffer::upload(std::size_t offset, std::size_t size, const void* data) {
+void buffer::upload(std::size_t offset, std::size_t size, const void* data, write mode) {
   if (!context_usable() || size == 0 || offset >= size_) return;
   size = std::min(size, size_ - offset);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  if (mode != write::ordered) {
+    // Invalidating the whole buffer lets the driver hand out fresh storage
+    // while draws still read the old; unsynchronised is left out of that
+    // mode, as drivers may then skip the invalidation.
+    const GLbitfield access = mode == write::discard ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
+                                                     : GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                                           GL_MAP_UNSYNCHRONIZED_BIT;
+    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset),
+                                    static_cast<GLsizeiptr>(size), access);
+    if (target) {
+      std::memcpy(target, data, size);
+      if (glUnmapBuffer(GL_COPY_WRITE_BUFFER)) return;
+    }
+    // A store lost while mapped: write it again the ordinary way.
+  }
   glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
 }
 

@@ -31,11 +31,15 @@ class buffer {
   buffer(const buffer&) = delete;
   buffer& operator=(const buffer&) = delete;
 
-  // Replaces bytes [offset, offset + size) with data.
-  void upload(std::size_t offset, std::size_t size, const void* data);
-  // Gives the buffer fresh storage (what a DISCARD lock means), so draws
-  // still reading the old contents are not waited for.
-  void orphan();
+  enum class write {
+    ordered,         // after the draws already issued have read the old bytes
+    discard,         // the rest of the buffer may go too: draws still reading
+                     // the old storage keep it, nobody waits for them
+    unsynchronized,  // the caller promises no issued draw reads these bytes
+  };
+  // Replaces bytes [offset, offset + size) with data; only these bytes
+  // travel, whatever the mode.
+  void upload(std::size_t offset, std::size_t size, const void* data, write mode = write::ordered);
   unsigned name() const { return name_; }
   // Unique for the process, also after the GL name is reused.
   unsigned serial() const { return serial_; }
@@ -47,6 +51,8 @@ class buffer {
   std::size_t size_;
   bool index_;
   bool dynamic_;
+
+  void allocate();
 };
 
 // A 2-D or cube texture with its full storage allocated up front.
