@@ -99,7 +99,8 @@ TEST_F(level_shots, a_real_level_from_the_game_camera) {
   scene.textures = resources->textures.get();
   scene.materials = materials.get();
   field = set_up_level(c, scene, classes, load_bat_model(*resources, *materials), seconds(0.5));
-  ASSERT_EQ(field->bricks.size(), 28u);
+  ASSERT_EQ(field->bricks.size(), level.bricks.size());
+  ASSERT_FALSE(field->bricks.empty());
 
   props::props_holder ball_file = props::load_stream(L"config/ball_config.sp");
   ASSERT_TRUE(ball_file);
