@@ -1,18 +1,15 @@
 // The application on a real window and device: what the player sees.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/testing/window_device.h"
 #include "game/app/application.h"
 #include "game/app/default_window_size.h"
+#include "game/testing/app_folders.h"
 #include "port/dinput.h"
 #include "port/test_input.h"
 #include "port/testing/skip_or_fail.h"
@@ -59,21 +56,16 @@ class probe_screen : public screen {
   DWORD* out_;
 };
 
-class application_window_test : public testing::window_device_test {
+class application_window_test : public testing::window_device_test, public testing::app_folders {
  protected:
   void SetUp() override {
     open_window_device(L"application test", 60, 50, 400, 300, true);
     if (IsSkipped() || HasFatalFailure()) return;
-    folder = std::filesystem::temp_directory_path() / ("zentavik-appwin-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    options.data_prefix = L"data/";
-    options.config_path = (folder / "config.stream").wstring();
-    options.state = std::make_unique<saved_state>();
-    options.state->fullscreen = false;
+    // The built fonts and images, mounted as the game mounts them.
+    open_app_folders("appwin-test", false);
+    if (HasFatalFailure()) return;
     // No sound device here: of the preload list only the particle files load.
     options.nopreload = true;
-    // The built fonts and images, mounted as the game mounts them.
-    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
     app->set_screen_maker([this](application&, screen_kind, int, const std::wstring&) {
       auto s = std::make_unique<probe_screen>(dx.get(), &centre);
@@ -93,7 +85,7 @@ class application_window_test : public testing::window_device_test {
     app.reset();
     close_window_device();
     pump();
-    if (!folder.empty()) std::filesystem::remove_all(folder);
+    close_app_folders();
   }
   static void pump() {
     MSG m;
@@ -106,10 +98,6 @@ class application_window_test : public testing::window_device_test {
     }
   }
 
-  std::filesystem::path folder;
-  startup_options options;
-  testing::default_openers openers;
-  testing::vfs_mount run_folder;
   std::unique_ptr<application> app;
   DWORD centre = 0;
   probe_screen* current = nullptr;

@@ -8,16 +8,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/gfx/testing/window_device.h"
-#include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/fonts/font.h"
 #include "engine/gfx/gui/gui_mesh_item.h"
 #include "engine/gfx/gui/gui_text.h"
@@ -25,6 +22,7 @@
 #include "engine/gfx/gui/gui_widgets.h"
 #include "engine/gfx/gui/layout.h"
 #include "game/app/application.h"
+#include "game/testing/app_folders.h"
 #include "port/d3dx9.h"
 #include "port/dinput.h"
 #include "port/testing/skip_or_fail.h"
@@ -130,7 +128,7 @@ class button_screen : public screen {
   solid_image normal_, hover_, pressed_, tick_, panel_;
 };
 
-class gui_window_test : public testing::window_device_test {
+class gui_window_test : public testing::window_device_test, public testing::app_folders {
  protected:
   void SetUp() override {
     x = XOpenDisplay(nullptr);
@@ -144,16 +142,9 @@ class gui_window_test : public testing::window_device_test {
               DI_OK);
     mouse.reset(create_dinput_mouse(input, window.hwnd));
     ASSERT_NE(mouse, nullptr);
-    folder = std::filesystem::temp_directory_path() / ("zentavik-gui-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    options.data_prefix = L"data/";
-    options.config_path = (folder / "config.stream").wstring();
-    options.state = std::make_unique<saved_state>();
-    options.state->fullscreen = false;
     // The effects come from the shipped shader folder beside the executable.
-    saved_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(KREL_RUN_DIR);
-    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
+    open_app_folders("gui-test", true);
+    if (HasFatalFailure()) return;
     app = std::make_unique<application>(&window, dx.get(), nullptr, mouse.get(), &options);
     ASSERT_NE(app->gui(), nullptr);
     app->set_screen_maker([this](application& a, screen_kind, int, const std::wstring&) {
@@ -170,12 +161,10 @@ class gui_window_test : public testing::window_device_test {
     window.keys = nullptr;
     window.hook = nullptr;
     app.reset();
-    run_folder.unmount();
+    close_app_folders();
     mouse.reset();
     if (input) input->Release();
     close_window_device();
-    if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
-    if (!folder.empty()) std::filesystem::remove_all(folder);
     if (x) XCloseDisplay(x);
   }
   void frames(int n) {
@@ -209,10 +198,6 @@ class gui_window_test : public testing::window_device_test {
   Display* x = nullptr;
   IDirectInput8W* input = nullptr;
   std::unique_ptr<dinput_mouse> mouse;
-  std::filesystem::path folder, saved_cwd;
-  startup_options options;
-  testing::default_openers openers;
-  testing::vfs_mount run_folder;
   std::unique_ptr<application> app;
   button_screen* page = nullptr;
 };

@@ -3,17 +3,16 @@
 // leaving for the game or the end, and no input once leaving.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/core/paths.h"
-#include "engine/core/testing/vfs_fixture.h"
 #include "engine/gfx/testing/window_device.h"
 #include "game/app/application.h"
 #include "game/gui/ingame_gui.h"
 #include "game/screens/menu/menu_screen.h"
 #include "game/session/session_settings.h"
+#include "game/testing/app_folders.h"
 #include "port/d3dx9.h"
 
 namespace krel {
@@ -21,31 +20,22 @@ namespace {
 
 constexpr time_stamp ms = one_second / 1000;
 
-class menu_screen_test : public testing::window_device_test {
+class menu_screen_test : public testing::window_device_test, public testing::app_folders {
  protected:
   void SetUp() override {
     open_window_device(L"menu test", 0, 0, 1024, 768, false);
     if (IsSkipped() || HasFatalFailure()) return;
-    folder = std::filesystem::temp_directory_path() / ("zentavik-menu-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    options.data_prefix = L"data/";
-    options.config_path = (folder / "config.stream").wstring();
-    options.state = std::make_unique<saved_state>();
-    options.state->fullscreen = false;
+    open_app_folders("menu-test", true);
+    if (HasFatalFailure()) return;
     options.nopreload = true;
-    saved_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(KREL_RUN_DIR);
-    ASSERT_TRUE(run_folder.mount(KREL_RUN_DIR, nullptr)) << testing::vfs_mount::error();
     app = std::make_unique<application>(&window, dx.get(), nullptr, nullptr, &options);
     ASSERT_NE(app->gui(), nullptr);
   }
   void TearDown() override {
     menu.reset();
     app.reset();
-    run_folder.unmount();
+    close_app_folders();
     close_window_device();
-    if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
-    if (!folder.empty()) std::filesystem::remove_all(folder);
   }
 
   profile& add_profile() {
@@ -82,10 +72,6 @@ class menu_screen_test : public testing::window_device_test {
             mouse_event::button(0, true), mouse_event::button(0, false)};
   }
 
-  std::filesystem::path folder, saved_cwd;
-  startup_options options;
-  testing::default_openers openers;
-  testing::vfs_mount run_folder;
   std::unique_ptr<application> app;
   std::unique_ptr<menu_screen> menu;
   time_stamp now = 10 * one_second;
