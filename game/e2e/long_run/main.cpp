@@ -163,7 +163,10 @@ class long_run {
           [&](const picture& p) {
             poll();
             const auto now = clock_type::now();
-            if (krel::e2e::look_at_play(p).bat) last_bat = now;
+            // The menu's scene can show a blue patch that passes for a bat
+            // (after a game over the high-score table stands over it), so
+            // play is where the HUD's hearts show too.
+            if (krel::e2e::look_at_play(p).bat && krel::e2e::hearts_shown(p) > 0) last_bat = now;
             stuck = now - last_bat > 15s;
             return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_achievement_page(p) ||
                    krel::e2e::shows_popup(p) || now >= end_;
@@ -188,6 +191,7 @@ class long_run {
         p = game_.pixels();
       }
       if (krel::e2e::shows_statistics(p)) {
+        pages_in_a_row_ = 0;
         ++levels_cleared_;
         ++level_;
         highest_level_ = std::max(highest_level_, level_);
@@ -201,6 +205,12 @@ class long_run {
         // game), or after a game over with a new high score the menu's
         // table, left with Back in the corner.
         keep(p, "popup");
+        // A page the player cannot leave: a new start is a new run.
+        if (++pages_in_a_row_ > 20) {
+          std::printf("long run: a page stays after %d attempts\n", pages_in_a_row_);
+          pages_in_a_row_ = 0;
+          return;
+        }
         if (!krel::e2e::click_until_gone(game_, 614, 480, krel::e2e::shows_popup, 2))
           krel::e2e::click_until_gone(game_, 119, 709, krel::e2e::shows_popup, 2);
         wait(1s);
@@ -208,10 +218,14 @@ class long_run {
     }
   }
 
-  // On the menu's main page: Start, then the level page's thumbnail of the
+  // From the menu: Start, then the level page's thumbnail of the
   // highest level reached (a profile that has played opens it at that
   // level's group of twenty), which starts it with three lives.
   bool start_from_menu() {
+    // A new high score opens the menu on its table: Escape goes back to the
+    // main page (and does nothing on the main page itself).
+    wait(2s);
+    game_.key(XK_Escape);
     wait(2s);
     game_.move_to_layout(510, 442);
     wait(700ms);
@@ -340,6 +354,7 @@ class long_run {
   std::ofstream csv_;
   std::vector<sample> samples_;
   std::string phase_ = "start";
+  int pages_in_a_row_ = 0;
   int levels_cleared_ = 0;
   int level_ = 1, highest_level_ = 1;  // in play now, and the highest reached
   int games_over_ = 0;
