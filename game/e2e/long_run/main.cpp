@@ -127,6 +127,8 @@ class long_run {
     ++runs_;
     level_ = 1;
     highest_level_ = 1;
+    last_hearts_ = 3;
+    pages_in_a_row_ = 0;
     if (!game_.start(switches) || !game_.find_window()) {
       std::fprintf(stderr, "long run: the game did not open its window\n%s\n", game_.stderr_text().c_str());
       return false;
@@ -163,10 +165,10 @@ class long_run {
           [&](const picture& p) {
             poll();
             const auto now = clock_type::now();
-            // The menu's scene can show a blue patch that passes for a bat
-            // (after a game over the high-score table stands over it), so
-            // play is where the HUD's hearts show too.
-            if (krel::e2e::look_at_play(p).bat && krel::e2e::hearts_shown(p) > 0) last_bat = now;
+            if (krel::e2e::look_at_play(p).bat) {
+              last_bat = now;
+              if (!krel::e2e::shows_popup(p)) last_hearts_ = krel::e2e::hearts_shown(p);
+            }
             stuck = now - last_bat > 15s;
             return stuck || krel::e2e::shows_statistics(p) || krel::e2e::shows_achievement_page(p) ||
                    krel::e2e::shows_popup(p) || now >= end_;
@@ -200,10 +202,16 @@ class long_run {
         wait(5s);
         krel::e2e::click_until_gone(game_, 495, 502, krel::e2e::shows_statistics);
         wait(3s);
+      } else if (last_hearts_ == 0) {
+        // The last ball was lost: a new high score opens the menu on its
+        // table (a dark panel, like the game's popups).
+        keep(p, "menu_after_game_over_" + std::to_string(++games_over_));
+        phase_ = "menu";
+        if (!start_from_menu()) return;
+        if (!player.calibrate(120s)) return;
       } else {
         // Another page: the return-to-menu question (NO stays in the
-        // game), or after a game over with a new high score the menu's
-        // table, left with Back in the corner.
+        // game), or the high-score table, left with Back in the corner.
         keep(p, "popup");
         // A page the player cannot leave: a new start is a new run.
         if (++pages_in_a_row_ > 20) {
@@ -237,6 +245,7 @@ class long_run {
     wait(700ms);
     game_.click();
     level_ = highest_level_;
+    last_hearts_ = 3;
     return game_.wait_for_picture(
         [&](const picture& p) {
           poll();
@@ -355,6 +364,8 @@ class long_run {
   std::vector<sample> samples_;
   std::string phase_ = "start";
   int pages_in_a_row_ = 0;
+  // Spare lives as the HUD showed them last in play (0: the last ball).
+  int last_hearts_ = 3;
   int levels_cleared_ = 0;
   int level_ = 1, highest_level_ = 1;  // in play now, and the highest reached
   int games_over_ = 0;
