@@ -228,7 +228,14 @@ void arena::step_carriers(const camera_matrices& camera, time_stamp t) {
     }
     d.update(t, walls);
     const float line = player_bat ? player_bat->line_z() - player_bat->half_depth - 1.0f : 0.0f;
-    if (d.position.y < line) d.start_fading();
+    if (d.position.y < line) {
+      d.start_fading();
+    } else if (d.position.y < d.nearest_z - 0.05f) {
+      d.nearest_z = d.position.y;
+      d.nearer_since = t;
+    } else if (seconds_between(d.nearer_since, t) > carrier_stall_seconds) {
+      d.start_fading();
+    }
     ++it;
   }
 }

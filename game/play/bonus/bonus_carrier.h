@@ -1,6 +1,7 @@
 #pragma once
 // One falling bonus carrier: it hops in after the drop, bounces off the
 // walls, falls toward the bat and hands over its effect when caught.
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,10 @@ bool nearest_hit(const std::vector<oriented_box>& walls, const circle& c, vec2 d
                  float time, sweep_result& best);
 
 inline constexpr float carrier_fade_seconds = 0.3f;
+// A carrier that has come no nearer the bat for this long is missed: a
+// bouncing carrier can come to rest on a wall between its brick and the bat
+// (an island's far side), and the end of a level waits for every carrier.
+inline constexpr float carrier_stall_seconds = 4.0f;
 
 class bonus_carrier {
  public:
@@ -49,6 +54,9 @@ class bonus_carrier {
   vec2 position;
   vec2 velocity;
   bool fading = false;
+  // The nearest it has come to the bat (lowest z) and when.
+  float nearest_z = std::numeric_limits<float>::max();
+  time_stamp nearer_since = 0;
   float height = 0.5f;
   float scale = 0.0f;
   std::vector<D3DXMATRIX> pose;

@@ -209,6 +209,26 @@ TEST_F(bonus_play, a_missed_carrier_fades_out_below_the_bat) {
   EXPECT_EQ(record.lives, 0);
 }
 
+TEST_F(bonus_play, a_gem_bouncing_on_an_island_is_missed_so_the_level_can_end) {
+  // An island between the brick rows and the bat: a score blob (it bounces
+  // off walls) that lands on its far side bounces there for ever.
+  field->walls.push_back(oriented_box::axis_aligned({0.0f, 10.0f}, 3.0f, 0.5f));
+  auto c = drop(bonus::k_score_blob0, {0.0f, 13.0f});
+  ASSERT_TRUE(c);
+  double t = 0, first_touch = -1;
+  for (; t < 12.0 && !c->fading; t += 1.0 / 60.0) {
+    step(1.0 / 60.0);
+    if (first_touch < 0 && c->position.y < 11.5f) first_touch = t;
+  }
+  ASSERT_TRUE(c->fading) << c->position.x << " " << c->position.y;
+  EXPECT_GT(c->position.y, 10.5f) << "it went through the island";
+  ASSERT_GE(first_touch, 0.0);
+  EXPECT_NEAR(t - first_touch, carrier_stall_seconds, 0.1) << "missed too soon or too late after it stopped falling";
+  for (int i = 0; i < 30; ++i) step(1.0 / 60.0);
+  EXPECT_TRUE(field->carriers.empty());
+  EXPECT_EQ(field->blobs_caught, 0);
+}
+
 TEST_F(bonus_play, a_newer_effect_of_the_group_takes_over) {
   using namespace bonus;
   // A second magnet adds its predecessor's remaining time: 16 + 12 s.
