@@ -18,7 +18,31 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
 // Deep violet: more red than green, unlike the blue-grey floor.
 bool panel_coloured(std::uint32_t c) { return red(c) > green(c) && blue(c) >= red(c) + 15 && brightness(c) < 330; }
 
+// Pixels near white in a rectangle of the layout, sampling every second
+// pixel each way.
+int white_in(const testing::picture& p, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top * p.height / 768; y < bottom * p.height / 768; y += 2)
+    for (int x = left * p.width / 1024; x < right * p.width / 1024; x += 2) {
+      const std::uint32_t c = p.at(x, y);
+      n += red(c) > 204 && green(c) > 204 && blue(c) > 204;
+    }
+  return n;
+}
+
 }  // namespace
+
+bool shows_main_page(const testing::picture& p) {
+  // The label is as bright only once the page has faded in; the welcome
+  // popup's OK below it lights a third as many.
+  return !p.empty() && white_in(p, 470, 468, 550, 492) > 75;
+}
+
+bool shows_continue_popup(const testing::picture& p) {
+  // The main page's lit START ring reaches into the question's place, the
+  // help book's text half as far.
+  return !p.empty() && white_in(p, 380, 380, 650, 420) > 90 && white_in(p, 470, 468, 550, 492) < 40;
+}
 
 bool shows_start_pictures(const testing::picture& p) {
   return !p.empty() && p.layout_at(20, 20) == 0x080718 && p.layout_at(1000, 740) == 0x080718;

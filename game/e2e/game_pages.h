@@ -14,6 +14,12 @@ bool shows_start_pictures(const testing::picture& p);
 // The menu's welcome popup: its panel beside the dark name field.
 bool shows_welcome_popup(const testing::picture& p);
 
+// The menu's main page: the white label of its START button.
+bool shows_main_page(const testing::picture& p);
+// The level page's question whether to carry on an unfinished game: its
+// two white lines of text.
+bool shows_continue_popup(const testing::picture& p);
+
 // The popup's dark panel fills the middle of the screen.
 bool shows_popup(const testing::picture& p);
 // The popup with the white line under its title: the statistics page.

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +52,18 @@ int ignore_vanished_windows(Display*, XErrorEvent* e) {
   return 0;
 }
 
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = folders.substr(start, end - start);
+    if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR) {
@@ -57,15 +72,21 @@ game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR
     why_not_ = "the game is not built: " + executable;
     return;
   }
+  if (!on_path("Xvfb")) {
+    why_not_ = "Xvfb is not installed";
+    return;
+  }
   server_ = port::testing::start_private_x_server(display_, screen.c_str());
   if (server_ <= 0) {
     why_not_ = "Xvfb could not be started";
+    set_up_failed_ = true;
     return;
   }
   x_ = XOpenDisplay(display_.c_str());
   XSetErrorHandler(ignore_vanished_windows);
   if (!x_) {
     why_not_ = "cannot open the private display " + display_;
+    set_up_failed_ = true;
     return;
   }
   int event_base, error_base, major, minor;
@@ -75,7 +96,10 @@ game_process::game_process(const std::string& screen) : run_folder_(KREL_RUN_DIR
   }
   data_home_ = make_temp_folder("/tmp/zentavik-data-XXXXXX");
   runtime_dir_ = make_temp_folder("/tmp/zentavik-rt-XXXXXX");
-  if (data_home_.empty() || runtime_dir_.empty()) why_not_ = "cannot make the temporary folders";
+  if (data_home_.empty() || runtime_dir_.empty()) {
+    why_not_ = "cannot make the temporary folders";
+    set_up_failed_ = true;
+  }
 }
 
 game_process::~game_process() {
@@ -177,6 +201,13 @@ bool game_process::find_window(std::chrono::milliseconds limit) {
       },
       limit);
   if (!found || !window_) return false;
+  // Each presented frame reaches the server as one chain of damage
+  // rectangles. The damage object goes with its window.
+  int damage_error_base = 0;
+  frames_ = 0;
+  damage_ = 0;
+  if (XDamageQueryExtension(x_, &damage_event_base_, &damage_error_base))
+    damage_ = XDamageCreate(x_, window_, XDamageReportRawRectangles);
   XTestFakeMotionEvent(x_, -1, left_ + width_ / 2, top_ + height_ / 2, 0);
   XSetInputFocus(x_, window_, RevertToParent, CurrentTime);
   XSync(x_, False);
@@ -200,17 +231,41 @@ void game_process::button(bool down, unsigned which) {
   XSync(x_, False);
 }
 
+// Two frames: the one being drawn when the event came may have read its
+// input already.
 void game_process::click(unsigned which) {
   button(true, which);
-  std::this_thread::sleep_for(60ms);
+  wait_for_frames(2, 5s);
   button(false, which);
+  wait_for_frames(2, 5s);
 }
 
 void game_process::click_layout(int lx, int ly) {
   move_to_layout(lx, ly);
-  std::this_thread::sleep_for(80ms);
+  // The GUI takes a press only over a button it saw the pointer on in an
+  // earlier frame.
+  wait_for_frames(2, 5s);
   click();
-  std::this_thread::sleep_for(150ms);
+}
+
+long game_process::frames_presented() {
+  while (x_ && XPending(x_)) {
+    XEvent e;
+    XNextEvent(x_, &e);
+    if (damage_ && e.type == damage_event_base_ + XDamageNotify && !reinterpret_cast<XDamageNotifyEvent&>(e).more)
+      ++frames_;
+  }
+  return frames_;
+}
+
+bool game_process::wait_for_frames(int count, std::chrono::milliseconds limit) {
+  if (!damage_) {
+    // No way to see frames: a pause a drawing game would fill.
+    std::this_thread::sleep_for(count * 100ms);
+    return running();
+  }
+  const long target = frames_presented() + count;
+  return wait_until([&] { return frames_presented() >= target || !running(); }, limit) && running();
 }
 
 void game_process::key_down(unsigned long keysym) {

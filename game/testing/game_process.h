@@ -6,7 +6,7 @@
 // server outlives the test, even one killed by ctest's timeout.
 //
 //   krel::testing::game_process game;
-//   if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+//   REQUIRE_GAME_PROCESS(game);   // game/testing/process_test.h
 //   ASSERT_TRUE(game.start({"-window", "-level_name", "level/Level01.lev"}));
 //   ASSERT_TRUE(game.find_window());
 //   game.move_to_layout(512, 600); game.click();
@@ -41,8 +41,10 @@ class game_process {
   game_process& operator=(const game_process&) = delete;
 
   // False, with the reason, when the game is not built or there is no Xvfb
-  // or XTest: tests skip (or fail on CI) on it.
+  // or XTest: tests skip (or fail on CI) on it. Also false when the set-up
+  // itself broke (set_up_failed): that fails a test anywhere.
   bool ready() const { return why_not_.empty(); }
+  bool set_up_failed() const { return set_up_failed_; }
   const std::string& why_not() const { return why_not_; }
 
   // Makes a copy of the run folder of the test's own (the executable hard
@@ -64,6 +66,8 @@ class game_process {
   void move_to_layout(int lx, int ly);
   void move_by(int dx, int dy);
   void button(bool down, unsigned which = 1);
+  // Pressed and released each in a frame of its own, however slowly the
+  // game draws; the game has taken both when this returns.
   void click(unsigned which = 1);
   // A click on a button of the layout: the game sees the pointer arrive
   // before the press, and has taken the click when this returns.
@@ -72,6 +76,14 @@ class game_process {
   void key_up(unsigned long keysym);
   void key(unsigned long keysym);  // down, 30 ms, up
   void type(const std::string& ascii);  // printable ASCII, Shift as the keymap needs
+
+  // Frames the game has presented since its window was found, counted as
+  // the X server sees the window change.
+  long frames_presented();
+  // Waits for count more presented frames, so that a frame has begun after
+  // what was sent before; false when the limit passed first or the game
+  // ended.
+  bool wait_for_frames(int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // What the X server shows of the window; empty when it cannot be read.
   picture pixels() const;
@@ -102,10 +114,14 @@ class game_process {
  private:
   std::string why_not_, display_, data_home_, runtime_dir_;
   std::string run_folder_, own_run_folder_;
+  bool set_up_failed_ = false;
   pid_t server_ = -1, game_ = -1;
   int exit_status_ = -1;
   Display* x_ = nullptr;
   Window window_ = 0;
+  unsigned long damage_ = 0;  // the window's damage object, when the server has DAMAGE
+  int damage_event_base_ = 0;
+  long frames_ = 0;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 

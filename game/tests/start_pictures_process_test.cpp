@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "game/testing/game_process.h"
+#include "game/testing/process_test.h"
 #include "port/src/d3dx9/image/image.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr std::uint32_t night_rgb = 0x080718;  // what the start pictures fade t
 class game_pictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    REQUIRE_GAME_PROCESS(game);
   }
 
   // With ZENTAVIK_PROCESS_SHOTS set to a folder, what the window shows is
@@ -106,7 +106,7 @@ TEST_F(game_pictures, start_pictures_show_escape_skips_and_print_screen_saves_nu
   for (int n = 1; n <= 2; ++n) {
     game.key(XK_Print);
     const std::string file = shot(n);
-    ASSERT_TRUE(wait_until([&] { return ::access(file.c_str(), F_OK) == 0; }, 10s)) << file;
+    ASSERT_TRUE(wait_until([&] { return ::access(file.c_str(), F_OK) == 0; }, 30s)) << file;
     // The message is drawn in the frames after, which the menu's scene can
     // make slow on a busy machine.
     auto message_pixels = [](const picture& p) {

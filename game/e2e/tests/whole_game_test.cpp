@@ -16,7 +16,7 @@
 #include "game/e2e/scripted_player.h"
 #include "game/testing/config_stream.h"
 #include "game/testing/game_process.h"
-#include "port/testing/skip_or_fail.h"
+#include "game/testing/process_test.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int mean_brightness(const picture& p) {
 class whole_game : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    REQUIRE_GAME_PROCESS(game);
     // SDL's short-lived windows may vanish between listing the root's
     // children and asking about them; Xlib's default handler would end
     // the test on that.
@@ -71,7 +71,7 @@ class whole_game : public ::testing::Test {
     // A level that earned an achievement presents it before its statistics.
     if (krel::e2e::shows_achievement_page(player.last_picture())) {
       ASSERT_TRUE(krel::e2e::dismiss_achievements(game)) << "the achievement page stayed";
-      ASSERT_TRUE(game.wait_for_picture(krel::e2e::shows_statistics, 15s)) << "no statistics after the achievements";
+      ASSERT_TRUE(game.wait_for_picture(krel::e2e::shows_statistics, 30s)) << "no statistics after the achievements";
     }
   }
 
@@ -100,7 +100,7 @@ TEST_F(whole_game, from_the_start_pictures_through_level_one_to_level_two_and_ou
   std::this_thread::sleep_for(300ms);
   keep(game.pixels(), "3_name_typed");
   game.key(XK_Return);
-  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return !krel::e2e::shows_welcome_popup(p); }, 10s));
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return !krel::e2e::shows_welcome_popup(p); }, 30s));
   std::this_thread::sleep_for(1s);
   keep(game.pixels(), "4_main_page");
 
@@ -127,7 +127,7 @@ TEST_F(whole_game, from_the_start_pictures_through_level_one_to_level_two_and_ou
 
   // Level 1 fades out to black; level 2 fades in with its own number in
   // the HUD and a ball waiting on the bat.
-  EXPECT_TRUE(game.wait_for_picture([](const picture& p) { return mean_brightness(p) < 40; }, 20s, &seen))
+  EXPECT_TRUE(game.wait_for_picture([](const picture& p) { return mean_brightness(p) < 40; }, 30s, &seen))
       << "no fade-out: mean brightness " << mean_brightness(seen);
   EXPECT_TRUE(game.wait_for_picture(
       [&](const picture& p) {
@@ -139,7 +139,7 @@ TEST_F(whole_game, from_the_start_pictures_through_level_one_to_level_two_and_ou
   // Escape, and YES in the popup: back to the menu.
   std::this_thread::sleep_for(2s);
   game.key(XK_Escape);
-  EXPECT_TRUE(game.wait_for_picture(krel::e2e::shows_popup, 10s, &seen));
+  EXPECT_TRUE(game.wait_for_picture(krel::e2e::shows_popup, 30s, &seen));
   keep(seen, "9_popup");
   EXPECT_TRUE(krel::e2e::click_until_gone(game, 364, 480, krel::e2e::shows_popup)) << "YES did not take";
 

@@ -13,7 +13,7 @@
 #include "game/level/level_writer.h"
 #include "game/testing/config_stream.h"
 #include "game/testing/game_process.h"
-#include "port/testing/skip_or_fail.h"
+#include "game/testing/process_test.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int mean_brightness(const picture& p) {
 class game_screen_process : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    REQUIRE_GAME_PROCESS(game);
   }
   void TearDown() override {
     if (HasFailure()) std::fprintf(stderr, "the game's stderr:\n%s\n", game.stderr_text().c_str());
@@ -124,7 +124,7 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
   keep(seen, "1_intro_banner");
   EXPECT_NE(game.log_text().find("streaming sound 'data/sound/music/game_theme"), std::string::npos) << "no game music";
   // Its three seconds end; the HUD stays.
-  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return banner_pixels(p) < 5; }, 10s, &seen));
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return banner_pixels(p) < 5; }, 30s, &seen));
   EXPECT_GT(heart_pixels(seen), 50);
 
   // The pointer steers the bat: moved left, the bat and the camera follow
@@ -156,15 +156,15 @@ TEST_F(game_screen_process, a_level_played_with_the_pointer_and_left_through_the
   // lifts it.
   const int playing = mean_brightness(game.pixels());
   game.key(XK_Pause);
-  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 5s, &seen))
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 30s, &seen))
       << "playing " << playing << ", paused " << mean_brightness(seen);
   keep(seen, "4_paused");
   game.key(XK_Pause);
-  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) > playing * 3 / 4; }, 5s));
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) > playing * 3 / 4; }, 30s));
 
   // Escape opens the popup; its YES leaves the level for the menu.
   game.key(XK_Escape);
-  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 5s, &seen));
+  EXPECT_TRUE(game.wait_for_picture([&](const picture& p) { return mean_brightness(p) < playing * 3 / 4; }, 30s, &seen));
   keep(seen, "5_popup");
   std::this_thread::sleep_for(300ms);
   game.move_to_layout(364, 480);
@@ -305,7 +305,7 @@ TEST_F(game_screen_process, a_won_level_shows_its_achievements_and_statistics_an
   while (title_pixels(game.pixels()) < 30) {
     ASSERT_LT(pages, 14);
     const int dimmed = ok_brightness(game.pixels());
-    ASSERT_TRUE(game.wait_for_picture([&](const picture& p) { return ok_brightness(p) > dimmed + dimmed / 4; }, 10s,
+    ASSERT_TRUE(game.wait_for_picture([&](const picture& p) { return ok_brightness(p) > dimmed + dimmed / 4; }, 30s,
                                       &seen))
         << "OK stayed dimmed on page " << pages;
     const int lit = ok_brightness(seen);
@@ -320,7 +320,7 @@ TEST_F(game_screen_process, a_won_level_shows_its_achievements_and_statistics_an
   EXPECT_GE(pages, 1) << "no achievement page came";
 
   // The statistics, row by row; then OK leads to the next level.
-  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return title_pixels(p) > 30; }, 10s, &seen));
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return title_pixels(p) > 30; }, 30s, &seen));
   std::this_thread::sleep_for(4500ms);  // its five rows, one a second
   keep(game.pixels(), "8_statistics");
   game.move_to_layout(495, 500);

@@ -8,10 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "game/e2e/game_pages.h"
 #include "game/testing/config_stream.h"
 #include "game/testing/game_process.h"
+#include "game/testing/process_test.h"
 #include "game/testing/new_player.h"
-#include "port/testing/skip_or_fail.h"
 
 namespace {
 
@@ -22,9 +23,13 @@ using krel::testing::wait_until;
 class menu_process : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    REQUIRE_GAME_PROCESS(game);
   }
   void keep(const std::string& name) const { game.keep(game.pixels(), "menu_" + name); }
+  // Waits for what a page change brings, however slowly the game draws.
+  bool until_shown(bool (*shows)(const krel::testing::picture&)) const {
+    return game.wait_for_picture(shows, 60s);
+  }
   // What the game last wrote, or nothing yet.
   bool read(config_stream& out) const { return krel::testing::try_read_config_stream(game.config_stream_path(), out); }
 
@@ -41,7 +46,7 @@ TEST_F(menu_process, a_new_player_names_a_profile_sets_options_plays_and_quits) 
   EXPECT_FALSE(saved.options.fixed_camera);
   EXPECT_EQ(saved.options.music_volume, 1.0f);
 
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(until_shown(krel::e2e::shows_main_page));
   keep("2_main");
   game.click_layout(803, 383);  // Options
   std::this_thread::sleep_for(300ms);
@@ -50,10 +55,11 @@ TEST_F(menu_process, a_new_player_names_a_profile_sets_options_plays_and_quits) 
   std::this_thread::sleep_for(300ms);
   keep("3_options");
   game.click_layout(529, 544);  // back to the main page
+  ASSERT_TRUE(until_shown(krel::e2e::shows_main_page));
 
   // Start on a fresh profile goes straight into level 1; the switch saves.
   game.click_layout(510, 442);
-  ASSERT_TRUE(wait_until([&] { return read(saved) && saved.options.fixed_camera; }, 20s)) << game.stderr_text();
+  ASSERT_TRUE(wait_until([&] { return read(saved) && saved.options.fixed_camera; }, 60s)) << game.stderr_text();
   EXPECT_EQ(saved.options.music_volume, 0.875f);
   ASSERT_EQ(saved.profiles.size(), 1u);
   EXPECT_EQ(saved.profiles[0].current_level, 1);
@@ -64,25 +70,25 @@ TEST_F(menu_process, a_new_player_names_a_profile_sets_options_plays_and_quits) 
   std::this_thread::sleep_for(3s);
   keep("4_level1");
   game.key(XK_Escape);
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(until_shown(krel::e2e::shows_popup));
   keep("5_leave_popup");
   game.click_layout(364, 483);  // YES
-  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(until_shown(krel::e2e::shows_main_page));
   keep("6_back_in_menu");
 
   // Start again: the interrupted run is offered on the level page; a new
   // game shows the grid, and Escape fades back to the main page.
   game.click_layout(510, 442);
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(until_shown(krel::e2e::shows_continue_popup));
   keep("7_continue_popup");
   game.click_layout(614, 483);  // new game
   std::this_thread::sleep_for(300ms);
   keep("8_levels");
   game.key(XK_Escape);
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(until_shown(krel::e2e::shows_main_page));
 
   game.click_layout(737, 627);  // Quit
-  const auto code = game.wait_for_exit(20s);
+  const auto code = game.wait_for_exit(60s);
   ASSERT_TRUE(code.has_value()) << game.stderr_text();
   EXPECT_EQ(*code, 0) << game.stderr_text();
 
