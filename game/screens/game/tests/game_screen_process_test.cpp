@@ -5,13 +5,19 @@
 // ZENTAVIK_PROCESS_SHOTS=<folder> keeps what the test saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "game/level/level_reader.h"
 #include "game/level/level_writer.h"
 #include "game/testing/config_stream.h"
+#include "game/testing/config_stream_writer.h"
 #include "game/testing/game_process.h"
 #include "game/testing/process_test.h"
 
@@ -348,6 +354,208 @@ TEST_F(game_screen_process, a_won_level_shows_its_achievements_and_statistics_an
   EXPECT_GT(p.score, 0);
   EXPECT_NE(p.achievement_mask, 0);
   EXPECT_EQ(p.lives, 3);
+}
+
+// The level written where the game looks for it, in the test's run folder.
+void write_level(const std::string& path, const krel::level_data& level) {
+  const std::vector<std::uint8_t> bytes = krel::encode_level(level);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The finished page's "Congratulations!" in the menu's title colour.
+int congratulation_pixels(const picture& p) {
+  return count_in(p, 300, 40, 724, 110,
+                  [](std::uint32_t c) { return red(c) > 235 && green(c) > 225 && blue(c) > 170 && blue(c) < 230; });
+}
+
+TEST_F(game_screen_process, winning_the_last_level_shows_the_finished_page_over_the_winners_and_records_the_run) {
+  const std::string run = game.use_own_run_folder();
+  ASSERT_FALSE(run.empty());
+  // The last level of the sequence made one the ball cannot fail to clear.
+  write_level(run + "/data/level/Level80.lev", corridor_level());
+  // A profile that has come this far: every trophy earned already, so no
+  // trophy page stands between the statistics and the end.
+  krel::testing::config_stream state = krel::testing::new_config_stream("Ilse");
+  krel::testing::stream_profile& ilse = state.profiles[0];
+  ilse.current_level = 80;
+  ilse.max_level = {80, 1, 1};
+  ilse.score = 52000;
+  ilse.achievement_mask = 0x3FFF;
+  ilse.game_interrupted = true;
+  ilse.last_lost_life_level = 80;
+  ilse.projectile_break_level = 79;
+  ASSERT_TRUE(krel::testing::write_config_stream(state, game.config_stream_path()));
+
+  ASSERT_TRUE(game.start({"-window", "-log", "-level_name", "level/Level80.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
+  for (int i = 0; i < 10; ++i) {
+    game.move_by(-30, 0);
+    std::this_thread::sleep_for(30ms);
+  }
+  game.click();
+
+  // Won: the statistics, then OK; the run is over, the menu opens on the
+  // finished page over the completion scene.
+  picture seen;
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return title_pixels(p) > 30; }, 60s, &seen))
+      << "no statistics page";
+  std::this_thread::sleep_for(4500ms);
+  keep(game.pixels(), "10_last_statistics");
+  game.move_to_layout(495, 500);
+  std::this_thread::sleep_for(100ms);
+  game.click();
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return congratulation_pixels(p) > 40; }, 60s, &seen))
+      << "no finished page";
+  // The scene's winners on their podium take a moment to stand.
+  std::this_thread::sleep_for(3s);
+  seen = game.pixels();
+  keep(seen, "11_game_finished");
+  EXPECT_GT(congratulation_pixels(seen), 40);
+  const std::string log = game.log_text();
+  EXPECT_NE(log.find("SHOW CREDITS!"), std::string::npos) << log;
+  EXPECT_NE(log.find("level/menuGameFinished.lev"), std::string::npos) << "the completion scene was not loaded";
+
+  // The switch to the menu saved the completion: the first difficulty
+  // finished, the next run harder and from level 1, the score in the table.
+  krel::testing::config_stream saved;
+  std::string why;
+  ASSERT_TRUE(saved_state_shows(game, 15s, saved, why, [](const krel::testing::config_stream& s) {
+    return s.profiles.size() == 1 && s.profiles[0].game_complete != 0;
+  })) << why;
+  const auto& p = saved.profiles[0];
+  EXPECT_EQ(p.game_complete, 1);
+  EXPECT_EQ(p.difficulty, 1);
+  EXPECT_EQ(p.current_level, 1);
+  EXPECT_EQ(p.achievement_mask, 0x3FFF);
+  ASSERT_FALSE(saved.high_scores.empty());
+  EXPECT_EQ(saved.high_scores[0].name, "Ilse");
+  EXPECT_GT(saved.high_scores[0].score, 52000);
+
+  // Back leads to the high-score table with the new entry.
+  game.move_to_layout(119, 709);
+  std::this_thread::sleep_for(100ms);
+  game.click();
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return congratulation_pixels(p) < 5; }, 10s));
+  std::this_thread::sleep_for(1500ms);
+  keep(game.pixels(), "12_scores_after_the_end");
+}
+
+// A corridor like corridor_level's, longer and with rows of metal behind
+// the glass, so that the first break (after a wait, when a bonus is sure to
+// fall rather than a score blob) sends its carrier straight down onto the
+// bat while play goes on, and more bricks stay than the few that bring the
+// next-level carrier. The scenery is level 1's.
+krel::level_data bonus_level(const std::string& run) {
+  std::ifstream f(run + "/data/level/Level01.lev", std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  krel::level_data level;
+  krel::read_level_bytes(bytes.data(), bytes.size(), level);
+  const krel::level_data corridor = corridor_level();
+  level.outlines = corridor.outlines;
+  level.outlines[0].points = {{-1.5f, 0}, {-1.5f, 17}, {1.5f, 17}, {1.5f, 0}};
+  level.bricks = corridor.bricks;
+  for (krel::level_brick& b : level.bricks) b.placement.position.z = 12;
+  for (const float z : {13.2f, 14.4f, 15.6f})
+    for (const float x : {-0.6f, 0.6f}) {
+      krel::level_brick b = corridor.bricks[0];
+      b.class_name = L"metal";
+      b.material = L"brick.metal";
+      b.texture = L"brick/metal";
+      b.placement.position = {x, 0, z};
+      level.bricks.push_back(b);
+    }
+  return level;
+}
+
+// The bright span of the bat at the bottom, in layout pixels.
+int bat_width(const picture& p) {
+  int left = 1024, right = -1;
+  for (int ly = 640; ly < 768; ly += 2)
+    for (int lx = 0; lx < 1024; lx += 2)
+      if (brightness(p.layout_at(lx, ly)) > 600) {
+        left = std::min(left, lx);
+        right = std::max(right, lx);
+      }
+  return right >= left ? right - left : 0;
+}
+
+// The pale green name a caught bonus shows over the bat (the carriers
+// glow bluer).
+int pickup_text_pixels(const picture& p) {
+  return count_in(p, 200, 520, 824, 740, [](std::uint32_t c) {
+    return red(c) > 130 && green(c) > 185 && green(c) > red(c) + 25 && green(c) > blue(c) + 20;
+  });
+}
+
+// The HUD's first indicator of a running bonus, top right.
+int indicator_pixels(const picture& p) {
+  return count_in(p, 884, 60, 1000, 180, [](std::uint32_t c) { return brightness(c) > 450; });
+}
+
+TEST_F(game_screen_process, a_caught_bonus_shows_its_name_over_the_bat_and_does_what_it_is_for) {
+  const std::string run = game.use_own_run_folder();
+  ASSERT_FALSE(run.empty());
+  write_level(run + "/data/level/Bonus.lev", bonus_level(run));
+  ASSERT_TRUE(game.start({"-window", "-log", "-level_name", "level/Bonus.lev"}));
+  ASSERT_TRUE(game.find_window());
+  skip_start_pictures();
+  picture before;
+  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50 && banner_pixels(p) < 5; },
+                                    90s, &before));
+  for (int i = 0; i < 10; ++i) {
+    game.move_by(-30, 0);
+    std::this_thread::sleep_for(30ms);
+  }
+  // Five seconds without a drop: the next brick's is a bonus, not a blob.
+  std::this_thread::sleep_for(3s);
+  before = game.pixels();
+  game.click();
+
+  // Which bonus fell, from the log; then its carrier lands on the bat.
+  const std::regex created("Bonus: bonus::k_([a-z_]+[a-z]) created");
+  std::smatch m;
+  std::string log;
+  ASSERT_TRUE(krel::testing::wait_until(
+      [&] {
+        log = game.log_text();
+        return std::regex_search(log, m, created);
+      },
+      30s))
+      << log;
+  const std::string kind = m[1];
+  ASSERT_NE(kind.rfind("score_blob", 0), 0u) << "a score blob, not a bonus";
+  picture caught;
+  std::vector<picture> falling;  // the last few frames before the catch
+  ASSERT_TRUE(game.wait_for_picture(
+      [&](const picture& p) {
+        if (pickup_text_pixels(p) > 60) return true;
+        falling.push_back(p);
+        if (falling.size() > 3) falling.erase(falling.begin());
+        return false;
+      },
+      10s, &caught))
+      << kind << " was not caught";
+  if (!falling.empty()) keep(falling.front(), "13_bonus_falling");
+  keep(caught, "14_bonus_caught");
+  std::this_thread::sleep_for(300ms);
+  const picture after = game.pixels();
+  keep(after, "15_bonus_" + kind);
+
+  // What the bonus is for, where a player sees it.
+  static const std::set<std::string> with_indicator{"magnet",      "laser",        "rocket",     "minigun",
+                                                    "crazy_balls", "score_magnet", "bat_freeze", "guard_band"};
+  if (kind == "extra_life") {
+    EXPECT_GT(heart_pixels(after), heart_pixels(before) * 5 / 4) << "no fourth heart";
+  } else if (kind == "scale_plus") {
+    EXPECT_GT(bat_width(after), bat_width(before) + 10);
+  } else if (kind == "scale_minus") {
+    EXPECT_LT(bat_width(after), bat_width(before) - 10);
+  } else if (with_indicator.count(kind)) {
+    EXPECT_GT(indicator_pixels(after), indicator_pixels(before) + 20) << "no indicator of " << kind;
+  }
+  EXPECT_TRUE(game.running());
 }
 
 }  // namespace
