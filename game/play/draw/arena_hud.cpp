@@ -31,9 +31,18 @@ void draw_effect_indicator(gui_context& gui, hud_frame& frame, const bonus_carri
   if (look.skin_mesh)
     gui_queue_mesh_item(p.model, gui, frame.camera, 1.6f, look.skin_material, look.skin_texture, look.skin_mesh, time,
                         false, 1.0f);
-  if (frame.text_font != nullptr)
-    gui_text_centered_shadow(*frame.text_font, gui, frame.scale, p.text_centre, text,
+  if (frame.text_font != nullptr) {
+    // A long text ("Score magnet 10 s") centred on its slot would run off
+    // the right edge: it moves left just enough to end inside the screen.
+    const font_scale fs{frame.scale.layout_width, frame.scale.layout_height, frame.scale.screen_width,
+                        frame.scale.screen_height};
+    const int half = frame.text_font->text_width_screen(text.c_str(), fs, text.size()) / 2;
+    const int margin = 8 * frame.scale.screen_width / frame.scale.layout_width;
+    gui_point centre = p.text_centre;
+    centre.x = std::min(centre.x, frame.scale.screen_width - margin - half);
+    gui_text_centered_shadow(*frame.text_font, gui, frame.scale, centre, text,
                              gui_colour{1.0f, 240.0f / 255.0f, 192.0f / 255.0f, 1.0f});
+  }
 }
 
 namespace {

@@ -554,6 +554,11 @@ TEST_F(game_screen_process, a_caught_bonus_shows_its_name_over_the_bat_and_does_
     EXPECT_LT(bat_width(after), bat_width(before) - 10);
   } else if (with_indicator.count(kind)) {
     EXPECT_GT(indicator_pixels(after), indicator_pixels(before) + 20) << "no indicator of " << kind;
+    // Its text ends inside the screen, not cut by the right edge.
+    EXPECT_EQ(count_in(after, 1014, 60, 1024, 180,
+                       [](std::uint32_t c) { return red(c) > 200 && green(c) > 190 && blue(c) > 130 && blue(c) < 220; }),
+              0)
+        << "the indicator's text runs off the screen";
   }
   EXPECT_TRUE(game.running());
 }
