@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "game/level/level_reader.h"
@@ -111,6 +112,20 @@ class game_screen_process : public ::testing::Test {
         },
         10s));
     game.key(XK_Escape);
+  }
+
+  // Starts the game on a level, waits for the HUD's hearts, brings the bat
+  // to the middle of its rail and sends the ball off.
+  void start_level_and_launch(const std::vector<std::string>& switches) {
+    ASSERT_TRUE(game.start(switches));
+    ASSERT_TRUE(game.find_window());
+    skip_start_pictures();
+    ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
+    for (int i = 0; i < 10; ++i) {
+      game.move_by(-30, 0);
+      std::this_thread::sleep_for(30ms);
+    }
+    game.click();
   }
 
   krel::testing::game_process game;
@@ -286,16 +301,8 @@ TEST_F(game_screen_process, a_won_level_shows_its_achievements_and_statistics_an
   const std::vector<std::uint8_t> bytes = krel::encode_level(corridor_level());
   std::ofstream(run + "/data/level/Corridor.lev", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  ASSERT_TRUE(game.start({"-window", "-level_name", "level/Corridor.lev"}));
-  ASSERT_TRUE(game.find_window());
-  skip_start_pictures();
-  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
-  // The bat to the middle of its rail, then the ball off.
-  for (int i = 0; i < 10; ++i) {
-    game.move_by(-30, 0);
-    std::this_thread::sleep_for(30ms);
-  }
-  game.click();
+  start_level_and_launch({"-window", "-level_name", "level/Corridor.lev"});
+  if (HasFatalFailure()) return;
 
   // Both bricks broken, the bat's cheer, then the first completion's
   // trophies on their page, OK dimmed until each has been presented.
@@ -386,15 +393,8 @@ TEST_F(game_screen_process, winning_the_last_level_shows_the_finished_page_over_
   ilse.projectile_break_level = 79;
   ASSERT_TRUE(krel::testing::write_config_stream(state, game.config_stream_path()));
 
-  ASSERT_TRUE(game.start({"-window", "-log", "-level_name", "level/Level80.lev"}));
-  ASSERT_TRUE(game.find_window());
-  skip_start_pictures();
-  ASSERT_TRUE(game.wait_for_picture([](const picture& p) { return heart_pixels(p) > 50; }, 90s));
-  for (int i = 0; i < 10; ++i) {
-    game.move_by(-30, 0);
-    std::this_thread::sleep_for(30ms);
-  }
-  game.click();
+  start_level_and_launch({"-window", "-log", "-level_name", "level/Level80.lev"});
+  if (HasFatalFailure()) return;
 
   // Won: the statistics, then OK; the run is over, the menu opens on the
   // finished page over the completion scene.

@@ -11,7 +11,7 @@
 #include "game/testing/config_stream.h"
 #include "game/testing/config_stream_writer.h"
 #include "game/testing/game_process.h"
-#include "port/testing/skip_or_fail.h"
+#include "game/testing/process_test.h"
 
 namespace {
 
@@ -36,16 +36,10 @@ int greeting_pixels(const picture& p) {
 class menu_awards_process : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!game.ready()) SKIP_OR_FAIL(game.why_not());
+    REQUIRE_GAME_PROCESS(game);
   }
   void TearDown() override {
     if (HasFailure()) std::fprintf(stderr, "the game's stderr:\n%s\n", game.stderr_text().c_str());
-  }
-  void click_layout(int lx, int ly) {
-    game.move_to_layout(lx, ly);
-    std::this_thread::sleep_for(80ms);
-    game.click();
-    std::this_thread::sleep_for(150ms);
   }
 
   krel::testing::game_process game;
@@ -90,7 +84,7 @@ TEST_F(menu_awards_process, the_shelf_shows_the_earned_trophies_and_not_the_othe
       90s))
       << "greeting " << greeting_pixels(seen);
   game.keep(seen, "awards_main_page");
-  click_layout(512, 669);  // Awards
+  game.click_layout(512, 669);  // Awards
   // The page fades in; the trophies stand on their shelves.
   ASSERT_TRUE(game.wait_for_picture(
       [](const picture& p) { return greeting_pixels(p) < 5 && trophy_pixels(p, places[0]) > 20; }, 10s, &seen));
@@ -108,7 +102,7 @@ TEST_F(menu_awards_process, the_shelf_shows_the_earned_trophies_and_not_the_othe
   }
 
   // Back leads to the main page.
-  click_layout(119, 709);
+  game.click_layout(119, 709);
   EXPECT_TRUE(game.wait_for_picture([](const picture& p) { return greeting_pixels(p) > 40; }, 10s));
 }
 
