@@ -85,9 +85,15 @@ TEST_F(menu_awards_process, the_shelf_shows_the_earned_trophies_and_not_the_othe
       << "greeting " << greeting_pixels(seen);
   game.keep(seen, "awards_main_page");
   game.click_layout(512, 669);  // Awards
-  // The page fades in; the trophies stand on their shelves.
-  ASSERT_TRUE(game.wait_for_picture(
-      [](const picture& p) { return greeting_pixels(p) < 5 && trophy_pixels(p, places[0]) > 20; }, 10s, &seen));
+  // The page fades in; every earned trophy stands on its shelf. (A click
+  // the menu took at the pointer's old place opened another page here.)
+  const auto earned_shown = [](const picture& p) {
+    if (greeting_pixels(p) >= 5) return false;
+    for (int id = 0; id < 14; ++id)
+      if ((earned & 1 << id) && trophy_pixels(p, places[id]) <= 20) return false;
+    return true;
+  };
+  ASSERT_TRUE(game.wait_for_picture(earned_shown, 30s, &seen)) << "the awards page with the earned trophies";
   std::this_thread::sleep_for(1s);
   game.move_to_layout(places[13].x, places[13].y - 40);  // over the last: its name shows
   std::this_thread::sleep_for(1500ms);
