@@ -71,6 +71,30 @@ TEST(d3dx9_effect_parse, macros_and_conditions) {
   EXPECT_EQ(d.source.macros[0].name, "SKIN_MATRIX_ARRAY_SIZE");
 }
 
+TEST(d3dx9_effect_parse, if_arithmetic_wraps_around_instead_of_overflowing) {
+  struct row {
+    const char* condition;
+    bool taken;
+  };
+  const row rows[] = {
+      {"9223372036854775807 + 1 < 0", true},
+      {"-9223372036854775807 - 2 > 0", true},
+      {"3037000500 * 3037000500 < 0", true},
+      {"(-9223372036854775807 - 1) / -1 < 0", true},
+      {"(-9223372036854775807 - 1) % -1 == 0", true},
+      {"-(-9223372036854775807 - 1) < 0", true},
+      {"7 / -1 == -7", true},
+  };
+  for (const row& r : rows) {
+    effect_desc d;
+    std::string err;
+    const std::string text = std::string("#if ") + r.condition + "\nfloat taken;\n#else\nfloat not_taken;\n#endif\n";
+    ASSERT_TRUE(compile(text, d, err)) << r.condition << ": " << err;
+    ASSERT_EQ(d.parameters.size(), 1u);
+    EXPECT_EQ(d.parameters[0].name, r.taken ? "taken" : "not_taken") << r.condition;
+  }
+}
+
 TEST(d3dx9_effect_parse, include_nested_two_deep_resolves_relative_to_the_includer) {
   fake_includes inc;
   inc.files["lib/common.fxh"] = "#include \"inner.fxh\"\nfloat from_common;\n";

@@ -27,6 +27,12 @@ constexpr std::size_t max_line_work = 4 * max_expanded_line;
 constexpr std::size_t max_file_work = 1 << 23;
 constexpr int max_expression_depth = 200;
 
+// #if arithmetic wraps around in 64 bits instead of overflowing.
+long long wrapped(unsigned long long v) { return static_cast<long long>(v); }
+long long plus(long long a, long long b) { return wrapped(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b)); }
+long long minus(long long a, long long b) { return wrapped(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b)); }
+long long times(long long a, long long b) { return wrapped(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b)); }
+
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -175,7 +181,7 @@ struct state {
         return v;
       }
       if (eat("!")) return !unary();
-      if (eat("-")) return -unary();
+      if (eat("-")) return minus(0, unary());
       if (eat("+")) return unary();
       if (eat("~")) return ~unary();
       if (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) {
@@ -198,17 +204,17 @@ struct state {
     long long mul() {
       long long v = unary();
       for (;;) {
-        if (eat("*")) v *= unary();
-        else if (eat("/")) { long long d = unary(); if (!d) { ok = false; return 0; } v /= d; }
-        else if (eat("%")) { long long d = unary(); if (!d) { ok = false; return 0; } v %= d; }
+        if (eat("*")) v = times(v, unary());
+        else if (eat("/")) { long long d = unary(); if (!d) { ok = false; return 0; } v = d == -1 ? minus(0, v) : v / d; }
+        else if (eat("%")) { long long d = unary(); if (!d) { ok = false; return 0; } v = d == -1 ? 0 : v % d; }
         else return v;
       }
     }
     long long add() {
       long long v = mul();
       for (;;) {
-        if (eat("+")) v += mul();
-        else if (eat("-")) v -= mul();
+        if (eat("+")) v = plus(v, mul());
+        else if (eat("-")) v = minus(v, mul());
         else return v;
       }
     }
